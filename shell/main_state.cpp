@@ -2,6 +2,8 @@
 // pure rules (and the tools built on them) can link the state without the engine.
 #include "shell/main.h"
 
+#include "shell/host.h"
+
 namespace quill {
 
 std::string main::step = "boot_init";
@@ -53,5 +55,7 @@ se_manager* main::se = nullptr;
 se_manager* main::bgm = nullptr;
 
 int main::title_next = 0;
+
+engine::context* host::ctx = nullptr;
 
 }  // namespace quill

@@ -1,0 +1,319 @@
+// main's operations: the start-up sequence, the frame routine with the scene sequencer and
+// the shutter, the debug overlay, the quit handler, and the small shared operations (pointer
+// sampling, overlay spawning, the banner's store page, the two common sounds).
+#include "shell/main.h"
+
+#include <cmath>
+#include <limits>
+
+#include "ads/koukoku.h"
+#include "engine/context.h"
+#include "engine/gui.h"
+#include "progress/player_data.h"
+#include "screens/custom_setting.h"
+#include "screens/gamemain.h"
+#include "screens/lv_select.h"
+#include "screens/title_main.h"
+#include "shell/common_obj.h"
+#include "shell/config.h"
+#include "shell/host.h"
+#include "shell/log.h"
+#include "sound/se_manager.h"
+
+namespace quill {
+
+namespace {
+
+// ---- Constants --------------------------------------------------------------------------
+
+constexpr int shutter_closed = 30;         // fade_time of a closed shutter
+constexpr int howto_dismiss_after = 60;    // a how-to panel answers taps after this many frames
+constexpr float banner_y = -800;           // the banner's place
+constexpr float banner_half_w = 355;       // its tap box, exclusive edges
+constexpr float banner_half_h = 85;
+constexpr int square_count = 50;
+
+// Effect numbers of the two common sounds.
+constexpr int se_number_press = 0;
+constexpr int se_number_cancel = 1;
+
+}  // namespace
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+void main::on_start()
+{
+    stage_info.fill(0);
+    nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    if (is_debugmode && is_debugmode_reset_savedata && host::ctx) host::ctx->store.erase_all();
+    player_data::vertioncheck();
+    player_data::load_all();
+    player_data::save_dummy();
+    if (host::ctx) host::ctx->target_frame_rate = 60;
+    if (stage_info[1] == 0) stage_info[1] = 1;
+    for (int i = 0; i < max_stage - 1 && i + 1 < max_data_stage; ++i) {
+        if (stage_info[static_cast<std::size_t>(i)] == 2 && stage_info[static_cast<std::size_t>(i) + 1] > 0)
+            stage_level = i + 1;
+    }
+
+    prefab_load("common_obj", common_obj::id_shutter, 0, 0, 0, 0);
+    prefab_load("common_obj", common_obj::id_shutter, 1, 0, 0, 0);
+    prefab_load("common_obj", common_obj::id_background, 0, 0, 0, 0);
+    if (is_tubutubu_on) {
+        for (int i = 0; i < square_count; ++i) prefab_load("common_obj", common_obj::id_rising_square, i, 0, 0, 0);
+    }
+    prefab_load("common_obj", common_obj::id_banner, 0, 0, 0, banner_y);
+    prefab_load("common_obj", common_obj::id_howto, 0, 0, 0, 0);
+
+    step = "boot_init";
+    se = se_manager::SE_Add(1);
+    bgm = se_manager::SE_Add(0);
+    koukoku::koukoku_init();
+}
+
+// ---- Frame routine ----------------------------------------------------------------------
+
+void main::on_frame()
+{
+    input_check();
+    update_dayly_countdown();
+
+    if (banner_on && press_trg && -banner_half_w < press_x && press_x < banner_half_w &&
+        banner_y - banner_half_h < press_y && press_y < banner_y + banner_half_h) {
+        move_hp();
+        press_trg = false;
+    }
+
+    if (now_disp_info >= 0) {
+        ++now_disp_info_time;
+        if (now_disp_info_time > howto_dismiss_after && press_trg) {
+            if (now_disp_info < static_cast<int>(disp_info.size())) disp_info[static_cast<std::size_t>(now_disp_info)] = 1;
+            now_disp_info = -1;
+            now_disp_info_time = 0;
+            se_press();
+        }
+        press_trg = false;
+        press_on = false;
+    }
+
+    run_sequencer();
+    move_shutter();
+}
+
+void main::update_dayly_countdown()
+{
+    if (!host::ctx) return;
+    const double secs = nextdaylytime.get_seconds_since(host::ctx->time.get_now_local());
+    // Truncate toward zero, as an int cast would, but keep far-off moments inside int.
+    const double t = std::trunc(secs);
+    int whole;
+    if (t >= static_cast<double>(std::numeric_limits<int>::max())) whole = std::numeric_limits<int>::max();
+    else if (t <= static_cast<double>(std::numeric_limits<int>::min())) whole = std::numeric_limits<int>::min();
+    else whole = static_cast<int>(t);
+    dayly_bonus_next_sec = whole;
+    if (whole < 0) {
+        dayly_bonus_next_sec = 0;
+        is_dayly_bonus_get_ok = true;
+    } else {
+        is_dayly_bonus_get_ok = false;
+    }
+}
+
+void main::move_shutter()
+{
+    if (fade_on) {
+        if (fade_time < shutter_closed) {
+            ++fade_time;
+            is_fade_close = false;
+        } else {
+            is_fade_close = true;
+        }
+    } else {
+        if (fade_time > 0) --fade_time;
+        is_fade_close = false;
+    }
+}
+
+// ---- Scene sequencer --------------------------------------------------------------------
+
+void main::run_sequencer()
+{
+    // A waiting step keeps the shutter closing and does nothing else until it has closed.
+    auto is_closed = [] {
+        fade_on = true;
+        return is_fade_close;
+    };
+
+    if (step == "boot_init") {
+        step = "boot";
+    } else if (step == "boot") {
+        step = "init";
+    } else if (step == "init") {
+        step = "title_init";
+        player_data::save_all();
+        if (disp_info[21] == 0) {
+            disp_info[21] = 1;
+            step = "custom_init";
+        }
+        if (is_one_more) step = "game_init";
+        is_one_more = false;
+    } else if (step == "title_init") {
+        title_main::title_main_init();
+        fade_on = false;
+        banner_on = true;
+        banner_id = (banner_id + 1) % 2;
+        step = "title";
+    } else if (step == "title") {
+        title_next = title_main::title_main_step();
+        if (title_next != 0) step = "title_end";
+    } else if (step == "title_end") {
+        if (!is_closed()) return;
+        banner_on = false;
+        title_main::title_main_finish();
+        switch (title_next) {
+        case 1: step = "game_init"; break;
+        case 2: step = "custom_init"; break;
+        case 3: step = "lv_select_init"; break;
+        default: step = "title_init"; break;
+        }
+    } else if (step == "game_init") {
+        gamemain::gamemain_init();
+        step = "game";
+    } else if (step == "game") {
+        if (gamemain::gamemain_step()) step = "game_end";
+    } else if (step == "game_end") {
+        gamemain::gamemain_finish();
+        if (inter_play_count < std::numeric_limits<int>::max()) ++inter_play_count;
+        if (inter_disp_type == 0 && inter_movie_timng > 0 && inter_play_count % inter_movie_timng == 0)
+            inter_disp_type = 1;
+        step = "end";
+    } else if (step == "lv_select_init") {
+        lv_select::lv_select_init();
+        fade_on = false;
+        banner_on = true;
+        step = "lv_select";
+    } else if (step == "lv_select") {
+        if (lv_select::lv_select_step()) step = "lv_select_end";
+    } else if (step == "lv_select_end") {
+        if (!is_closed()) return;
+        banner_on = false;
+        lv_select::lv_select_finish();
+        step = "end";
+    } else if (step == "custom_init") {
+        custom_setting::custom_init();
+        fade_on = false;
+        banner_on = true;
+        step = "custom";
+    } else if (step == "custom") {
+        if (custom_setting::custom_step()) step = "custom_end";
+    } else if (step == "custom_end") {
+        if (!is_closed()) return;
+        banner_on = false;
+        custom_setting::custom_finish();
+        step = "end";
+    } else if (step == "end") {
+        if (bgm) bgm->se_off();
+        if (inter_disp_type == 2 && disp_info[20] == 0) step = "revew_init";
+        else if (inter_disp_type == 1) step = "inter_koukou_init";
+        else step = "init";
+        inter_disp_type = 0;
+    } else if (step == "inter_koukou_init") {
+        player_data::save_all();
+        koukoku::start_inter_disp();
+        step = "inter_koukou_step";
+    } else if (step == "inter_koukou_step") {
+        if (!koukoku::now_inter_play()) step = "init";
+    } else if (step == "revew_init") {
+        player_data::save_all();
+        rev_check = 2;
+        title_main::title_rev_init();
+        fade_on = false;
+        step = "revew_step";
+    } else if (step == "revew_step") {
+        if (title_main::title_rev_step() > 0) {
+            fade_on = true;
+            step = "revew_finish";
+        }
+    } else if (step == "revew_finish") {
+        if (!is_closed()) return;
+        title_main::title_rev_finish();
+        step = "init";
+    } else {
+        step = "init";
+    }
+}
+
+// ---- Debug overlay and quit -------------------------------------------------------------
+
+void main::on_gui(engine::gui& g)
+{
+    if (!is_debugmode) return;
+    std::string text = "DEBUG MODE: MOVIE:";
+    auto add = [&text](int v) { text += std::to_string(v); };
+    add(koukoku::movie_status);
+    text += "  :";
+    add(koukoku::movie_error_code);
+    text += "  INTER:";
+    add(koukoku::inter_status);
+    text += " :";
+    add(koukoku::inter_error_code);
+    text += " :";
+    add(inter_play_count);
+    text += " REV:";
+    add(rev_check);
+    g.draw_label({40, 40, 500, 100}, text, 30, {1, 1, 1, 1});
+}
+
+void main::on_quit() { koukoku::koukoku_finish(); }
+
+// ---- Shared operations ------------------------------------------------------------------
+
+void main::input_check()
+{
+    press_trg = false;
+    if (host::ctx && host::ctx->pointer.down) {
+        const engine::vec3 w = host::ctx->view.get_screen_to_world({host::ctx->pointer.x, host::ctx->pointer.y, 10});
+        press_x = w.x;
+        press_y = w.y;
+        if (!press_on) press_trg = true;
+        press_on = true;
+    } else {
+        press_on = false;
+    }
+}
+
+void main::prefab_load(const std::string& prefab_name, int set_id, int set_sub_id, int data_id, float x, float y)
+{
+    const engine::prefab* p = host::ctx ? host::ctx->prefabs.load_prefab(prefab_name) : nullptr;
+    if (!p) {
+        log_line("NULL PREFAB:", prefab_name);
+        return;
+    }
+    engine::object* o = host::ctx->world.spawn(*p, {x, y, 0});
+    if (!o) {
+        log_line("NULL INSTANCE PREFAB:", prefab_name);
+        return;
+    }
+    if (prefab_name != "common_obj") return;
+    if (auto* obj = o->get_behaviour<common_obj>()) obj->Create_Setting(set_id, set_sub_id, data_id, 0);
+}
+
+void main::move_hp()
+{
+    if (!host::ctx) return;
+    const int banner = banner_id == 0 ? 0 : 1;
+    const bool ios = host::ctx->os.get_kind() == engine::platform_kind::iphone;
+    host::ctx->os.open_url(ios ? config::banner_app_store[banner] : config::banner_google_play[banner]);
+}
+
+void main::se_press()
+{
+    if (se) se->se_on(se_number_press);
+}
+
+void main::se_cansel()
+{
+    if (se) se->se_on(se_number_cancel);
+}
+
+}  // namespace quill

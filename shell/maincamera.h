@@ -1,0 +1,30 @@
+// maincamera: fits the 1080 x 1920 design area to any screen shape. The whole design area
+// is always visible: on a tall screen the visible height grows (v_scale > 1), on a wide one
+// the visible width does. Refits every frame, so a resize or a turn of the phone is followed
+// at once.
+#pragma once
+
+#include "engine/scene.h"
+
+namespace engine {
+class camera;
+}
+
+namespace quill {
+
+class maincamera : public engine::behaviour {
+public:
+    static float v_scale;  // visible height / 1920, never below 1
+
+    engine::camera* cam = nullptr;  // the engine's camera
+
+    // Fetches the camera and fits it at once, so the first frame's pointer is right.
+    void on_start() override;
+    // Refits the camera.
+    void on_frame() override;
+
+    // v_scale for a screen size in pixels (single precision, as the camera uses it).
+    static float get_v_scale(int width_px, int height_px);
+};
+
+}  // namespace quill
