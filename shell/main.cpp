@@ -78,26 +78,33 @@ void main::on_frame()
     input_check();
     update_dayly_countdown();
 
+    check_banner_tap();
+    check_howto_panel();
+    run_sequencer();
+    move_shutter();
+}
+
+void main::check_banner_tap()
+{
     if (banner_on && press_trg && -banner_half_w < press_x && press_x < banner_half_w &&
         banner_y - banner_half_h < press_y && press_y < banner_y + banner_half_h) {
         move_hp();
         press_trg = false;
     }
+}
 
-    if (now_disp_info >= 0) {
-        ++now_disp_info_time;
-        if (now_disp_info_time > howto_dismiss_after && press_trg) {
-            if (now_disp_info < static_cast<int>(disp_info.size())) disp_info[static_cast<std::size_t>(now_disp_info)] = 1;
-            now_disp_info = -1;
-            now_disp_info_time = 0;
-            se_press();
-        }
-        press_trg = false;
-        press_on = false;
+void main::check_howto_panel()
+{
+    if (now_disp_info < 0) return;
+    ++now_disp_info_time;
+    if (now_disp_info_time > howto_dismiss_after && press_trg) {
+        if (now_disp_info < static_cast<int>(disp_info.size())) disp_info[static_cast<std::size_t>(now_disp_info)] = 1;
+        now_disp_info = -1;
+        now_disp_info_time = 0;
+        se_press();
     }
-
-    run_sequencer();
-    move_shutter();
+    press_trg = false;
+    press_on = false;
 }
 
 void main::update_dayly_countdown()

@@ -107,10 +107,17 @@ public:
     static void move_shutter();
     // Recomputes the daily-bonus countdown from nextdaylytime and the clock.
     static void update_dayly_countdown();
+    // Opens the banner's store page on a tap inside its box and swallows the tap.
+    static void check_banner_tap();
+    // Counts the how-to panel's frames, dismisses it on a late enough tap, and keeps the
+    // pointer from every screen while it is up.
+    static void check_howto_panel();
 
     int rev_check = 0;                            // 2 once the review request has started
 
 private:
+    friend struct main_test_access;               // tests set the title's result
+
     static int title_next;                        // the title's last result
 };
 

@@ -65,6 +65,7 @@ void se_manager::se_on(int num)
     if (main::bgm_off == 1 || !audioSource) return;
     if (num < 0 || num >= clip_slots) return;  // no such slot: nothing to hear
     const std::size_t slot = static_cast<std::size_t>(num);
+    if (!(type != 0 ? audioClip_se[slot] : audioClip[slot])) return;  // an empty slot: nothing to hear
     if (type != 0) {
         audioSource->set_clip(audioClip_se[slot]);
         audioSource->set_loop(false);
