@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "engine/name_hash.h"
 
 namespace engine {
 
@@ -50,7 +51,27 @@ public:
 
 private:
     audio_backend* backend_;
-    std::unordered_map<std::string, std::unique_ptr<audio_clip>> clips_;
+    name_map<std::unique_ptr<audio_clip>> clips_;  // null: missing
+};
+
+// A sound device that plays nothing: headless runs and machines without sound. Clips exist
+// when their file does, and voices are handed out as usual, so the game behaves the same.
+class silent_audio_backend : public audio_backend {
+public:
+    // Clips are looked for in folder (resources/sound).
+    explicit silent_audio_backend(std::string folder) : folder_(std::move(folder)) {}
+    // A clip without data when resources/sound/NAME.ogg or .wav exists, else none.
+    std::unique_ptr<audio_clip> load_clip(std::string_view name) override;
+    // A fresh voice handle.
+    int play_voice(const audio_clip& clip, bool loop) override;
+    // Nothing to stop.
+    void stop_voice(int) override {}
+    // Nothing to pause.
+    void set_paused(bool) override {}
+
+private:
+    std::string folder_;
+    int next_voice_ = 0;
 };
 
 class audio_source {

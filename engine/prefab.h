@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/name_hash.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -86,8 +86,8 @@ public:
 private:
     std::string folder_;
     sprite_cache& sprites_;
-    std::unordered_map<std::string, std::unique_ptr<prefab>> prefabs_;  // null: missing
-    std::unordered_map<std::string, factory> factories_;
+    name_map<std::unique_ptr<prefab>> prefabs_;  // null: missing
+    name_map<factory> factories_;
 };
 
 }  // namespace engine

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<sprite_renderer> renderer_;
     std::vector<std::unique_ptr<audio_source>> audio_;
     std::vector<std::unique_ptr<behaviour>> behaviours_;
-    bool started_ = false;
+    std::size_t started_count_ = 0;  // behaviours whose on_start has run (they start in order)
     bool removed_ = false;
 };
 
@@ -135,14 +135,16 @@ public:
     // Spawns a copy of a template at a position: renderer defaults and behaviour from the
     // template. Nothing when the template names a behaviour class nobody registered.
     object* spawn(const prefab& p, vec3 position);
-    // The first live object with this name, or none.
+    // The first object with this name, in spawn order, that has not asked to be removed; none
+    // when there is no such object.
     object* find_object(std::string_view name) const;
     // Number of live objects (those asked to be removed included, until the frame ends).
     std::size_t get_object_count() const { return objects_.size(); }
 
     // Runs one frame: starts objects that have not started, then the per-frame routine of
     // every object that existed when the frame began, in spawn order; then removes the
-    // objects that asked for it. Objects spawned during the frame run from the next one.
+    // objects that asked for it. Objects spawned during the frame (in a start hook too) start
+    // and run from the next one; an object asked to be removed still finishes the frame.
     void run_frame();
     // Runs the GUI pass of every live object, in spawn order.
     void run_gui(gui& g);

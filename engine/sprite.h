@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "engine/name_hash.h"
 
 namespace engine {
 
@@ -51,13 +52,8 @@ public:
     void unload_all();
 
 private:
-    struct name_hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     image_loader* loader_;
-    std::unordered_map<std::string, std::unique_ptr<sprite>, name_hash, std::equal_to<>> cache_;  // null: missing
+    name_map<std::unique_ptr<sprite>> cache_;  // null: missing
     int load_count_ = 0;
 };
 
