@@ -1,0 +1,503 @@
+// The play screen's drawing rules, one per id. Every rule reads the state of this frame and
+// nothing else. The board's pictures take their image before they test whether they show,
+// so a slot that turns visible has its picture in the same frame.
+#include "puzzle/quill_obj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "puzzle/quill_main.h"
+#include "screens/gamemain.h"
+#include "shell/image_names.h"
+#include "shell/main.h"
+#include "shell/sort_orders.h"
+
+namespace quill {
+
+namespace {
+
+// ---- Constants --------------------------------------------------------------------------
+
+constexpr float pi = 3.1415927f;
+constexpr float line_image_length = 1000;  // the line picture's length at scale 1
+
+// Point dot: the held point pulses between these sizes, 20 frames each.
+constexpr float dot_size = 0.8f;
+constexpr float dot_pulse_size = 1.3f;
+constexpr int pulse_half_period = 20;
+
+// Point effect: growth and fade per unit of progress.
+constexpr float eff_growth = 0.025f;
+constexpr float eff_fade = 0.016f;
+
+constexpr int growth_frames = 30;          // frames a drawn move grows
+constexpr float doubled_thickness = 4.0f / 3.0f;
+constexpr float arrow_first = 35;          // the arrows stand at 35 % and 65 % of the line
+constexpr float arrow_step = 30;
+
+// Move numbers: size, pulse and the offset of the two digits from the segment's middle.
+constexpr float number_size = 2.0f / 3.0f;
+constexpr float number_pulse = 1.5f;
+constexpr float number_digit_offset = 18;
+
+// Controls and counters.
+constexpr float zoom_cursor_x = 462;
+constexpr int zoom_cursor_y0 = 643;        // cursor 0; 16 units per step
+constexpr int zoom_cursor_span = 1600;
+constexpr float stage_digit_size = 0.7f;
+constexpr float turn_digit_size = 0.5f;
+constexpr float hint_badge_x = 409;
+constexpr float hint_badge_y = -703;
+constexpr float hint_digit_size = 0.25f;
+constexpr float hint_ones_x = 425;         // two-digit count: ones here, tens 32 to the left
+constexpr float hint_digit_step = 32;
+constexpr int hint_shown_max = 99;
+
+// Result overlay and bonus box.
+constexpr float result_back_sx = 3;
+constexpr float result_back_sy = 2;
+constexpr int box_drop_from = 1280;        // the box drops 60 a frame from here
+constexpr int box_drop_speed = 60;
+constexpr int lid_lift_speed = 10;         // the lid lifts 10 a frame up to 300
+constexpr int lid_top = 300;
+constexpr int glow_rise_frames = 15;       // the glow rises 25 a frame, then sinks from 575
+constexpr int glow_speed = 25;
+constexpr int glow_sink_from = 575;
+constexpr float glow_growth = 0.07f;
+constexpr float glow_size = 1.5f;
+constexpr float bonus_fly_x = 11.5f;       // the bonus flies to the hint button (345, -774)
+constexpr float bonus_fly_y = -25.8f;
+constexpr float bonus_target_x = 345;
+constexpr float bonus_target_y = -774;
+constexpr float bonus_shrink = 0.02f;
+
+// Colours.
+constexpr engine::color white{1, 1, 1, 1};
+constexpr engine::color held_red{1, 0, 0, 1};
+constexpr engine::color accent{1.0f, 0.13333334f, 0.34117648f, 1.0f};        // 255, 34, 87
+constexpr engine::color trace_blue{0.13333334f, 0.5411765f, 1.0f, 1.0f};     // 34, 138, 255
+constexpr engine::color finger_violet{0.54901963f, 0.39215687f, 1.0f, 0.6f}; // 140, 100, 255
+
+// ---- Helpers ----------------------------------------------------------------------------
+
+// The digit of n at decimal place k.
+int get_digit(int n, int k) { return (n / screen_obj::keta[static_cast<std::size_t>(k)]) % 10; }
+
+// Whether a digit place is one the table knows.
+bool is_place(int k) { return k >= 0 && k < static_cast<int>(screen_obj::keta.size()); }
+
+// The board's scale factor.
+float get_s() { return static_cast<float>(quill_main::disp_scale) / 100.0f; }
+
+// Whether the pulse is in its large half this frame.
+bool is_pulse_up() { return (quill_main::anime_ctr / pulse_half_period) % 2 == 1; }
+
+// Stage files are not checked against their own point count, so a point number read from a
+// line, the answer or the stroke may lie outside the table; such an element is not drawn.
+bool is_point_slot(int pid) { return pid >= 0 && pid < stage_data::max_point; }
+
+struct point_xy {
+    float x, y;
+};
+
+point_xy get_point(int pid) { return {quill_main::get_disp_point_x(pid), quill_main::get_disp_point_y(pid)}; }
+
+const stage_data& get_stage() { return gamemain::stage_data_work; }
+
+// The screen ends and the type of line i of the loaded stage; false when the line is not one
+// to draw (no stage, a slot beyond the stage's lines, a point number off the table).
+bool find_line_ends(int i, point_xy& a, point_xy& b, int& type)
+{
+    const stage_data& st = get_stage();
+    if (!st.is_ok || i < 0 || i >= st.line_num || i >= stage_data::max_line) return false;
+    const auto& l = st.line[static_cast<std::size_t>(i)];
+    if (!is_point_slot(l[0]) || !is_point_slot(l[1])) return false;
+    a = get_point(l[0]);
+    b = get_point(l[1]);
+    type = l[2];
+    return true;
+}
+
+}  // namespace
+
+// ---- Geometry ---------------------------------------------------------------------------
+
+float quill_obj::getDistance(float x, float y, float x2, float y2)
+{
+    return std::sqrt((x2 - x) * (x2 - x) + (y2 - y) * (y2 - y));
+}
+
+float quill_obj::getRadian(float x, float y, float x2, float y2)
+{
+    return std::atan2(y2 - y, x2 - x) * 180.0f / pi;
+}
+
+void quill_obj::place_segment(float ax, float ay, float bx, float by, float thickness)
+{
+    set_rotation(getRadian(ax, ay, bx, by));
+    set_position((ax + bx) / 2, (ay + by) / 2);
+    set_scale(getDistance(ax, ay, bx, by) / line_image_length, thickness);
+}
+
+// ---- Frame rule -------------------------------------------------------------------------
+
+int quill_obj::get_default_order() const { return sort_order::screen_object; }
+
+int quill_obj::get_generation() const { return quill_main::loop_count; }
+
+void quill_obj::apply_id_rule()
+{
+    switch (id) {
+    case id_point_dot: draw_point_dot(); break;
+    case id_point_eff: draw_point_eff(); break;
+    case id_figure_line: draw_figure_line(); break;
+    case id_trace: draw_trace(); break;
+    case id_move_number: draw_move_number(); break;
+    case id_arrow: draw_arrow(); break;
+    case id_hint_badge:
+        set_tex_name(img::gam_hint_bd.get_name());
+        set_sort(order_hint_badge);
+        set_position(hint_badge_x, hint_badge_y);
+        set_visible(true);
+        break;
+    case id_hint_digit: draw_hint_digit(); break;
+    case id_result_back:
+    case id_result_rays:
+    case id_result_panel:
+    case id_result_ok:
+    case id_bonus_bar: draw_result(); break;
+    case id_box_lid:
+    case id_box:
+    case id_box_glow:
+    case id_box_bonus: draw_bonus_box(); break;
+    default: draw_controls(); break;
+    }
+}
+
+// ---- Controls and counters --------------------------------------------------------------
+
+void quill_obj::draw_controls()
+{
+    const bool zoom = quill_main::is_zoom;
+    switch (id) {
+    case id_bt_title:
+    case id_bt_back:
+    case id_bt_restart:
+    case id_bt_hint:
+        // com_btn_03 .. com_btn_06
+        set_tex_name(img::com_btn_.get_name(id + 3));
+        set_sort(order_control);
+        set_visible(true);
+        break;
+    case id_bt_zoom:
+        set_tex_name(img::com_btn_.get_name(zoom ? 8 : 7));
+        set_sort(order_control);
+        set_visible(true);
+        break;
+    case id_bt_zoom_up:
+    case id_bt_zoom_down:
+    case id_zoom_bar:
+        // gam_updn_bd00 .. gam_updn_bd02
+        set_tex_name(img::gam_updn_bd.get_name(id - id_bt_zoom_up));
+        set_sort(order_control);
+        set_visible(zoom);
+        break;
+    case id_zoom_cursor:
+        set_tex_name(img::gam_updn_dot.get_name());
+        set_sort(order_counter);
+        if (zoom) {
+            const int y = zoom_cursor_y0 + (quill_main::disp_scale_cursor * zoom_cursor_span) / 100;
+            set_position(zoom_cursor_x, static_cast<float>(y));
+        }
+        set_visible(zoom);
+        break;
+    case id_stage_digit:
+        if (!is_place(sub_id)) return;
+        set_tex_name(img::com_num_a_.get_name(get_digit(main::stage_level, sub_id)));
+        set_sort(order_counter);
+        set_scale(stage_digit_size, stage_digit_size);
+        set_visible(true);
+        break;
+    case id_turn_label:
+        set_tex_name(img::gam_turn_txt.get_name());
+        set_sort(order_counter);
+        set_visible(true);
+        break;
+    case id_turn_digit:
+        if (!is_place(sub_id)) return;
+        set_tex_name(img::com_num_a_.get_name(get_digit(quill_main::turn + 1, sub_id)));
+        set_sort(order_counter);
+        set_scale(turn_digit_size, turn_digit_size);
+        set_visible(true);
+        break;
+    default: break;
+    }
+}
+
+void quill_obj::draw_hint_digit()
+{
+    const int h = std::clamp(main::hint_num, 0, hint_shown_max);
+    if (!is_place(sub_id) || (sub_id != 0 && h < keta[static_cast<std::size_t>(sub_id)])) {
+        set_visible(false);
+        return;
+    }
+    set_tex_name(img::com_num_a_.get_name(get_digit(h, sub_id)));
+    set_sort(order_hint_digit);
+    set_scale(hint_digit_size, hint_digit_size);
+    const float x = h < 10 ? hint_badge_x : hint_ones_x - hint_digit_step * static_cast<float>(sub_id);
+    set_position(x, hint_badge_y);
+    set_visible(true);
+}
+
+// ---- The board --------------------------------------------------------------------------
+
+void quill_obj::draw_point_dot()
+{
+    set_tex_name(img::gam_gam_dot.get_name());
+    const stage_data& st = get_stage();
+    const int p = sub_id;
+    if (!st.is_ok || p >= st.point_num || !is_point_slot(p)) {
+        set_visible(false);
+        return;
+    }
+    set_sort(order_point_dot);
+    const point_xy a = get_point(p);
+    set_position(a.x, a.y);
+    const bool is_held = p == quill_main::now_point;
+    const float f = !quill_main::is_hint && is_held && is_pulse_up() ? dot_pulse_size : dot_size;
+    const float s = get_s();
+    set_scale(s * f, s * f);
+    const engine::color c = is_held ? held_red : white;
+    set_tint(c);
+    set_visible(true);
+}
+
+void quill_obj::draw_point_eff()
+{
+    set_tex_name(img::gam_gam_eff_00.get_name());
+    const stage_data& st = get_stage();
+    const int p = sub_id;
+    const bool is_growing_in = p == quill_main::now_point && quill_main::disp_play_ctr >= 1;
+    if (!st.is_ok || quill_main::is_hint || p >= st.point_num || !is_point_slot(p) ||
+        !(is_growing_in || gamemain::is_clear)) {
+        set_visible(false);
+        return;
+    }
+    set_sort(order_point_eff);
+    const float w = static_cast<float>(gamemain::is_clear ? quill_main::clear_wait : 2 * quill_main::disp_play_ctr);
+    const point_xy a = get_point(p);
+    set_position(a.x, a.y);
+    set_color(1, 1, 1, 1 - eff_fade * w);
+    const float sc = eff_growth * w * get_s();
+    set_scale(sc, sc);
+    set_visible(true);
+}
+
+void quill_obj::draw_figure_line()
+{
+    set_tex_name(img::gam_gam_line_00.get_name());
+    point_xy a, b;
+    int type = 0;
+    if (!find_line_ends(sub_id, a, b, type)) {
+        set_visible(false);
+        return;
+    }
+    set_sort(order_figure_line);
+    const bool is_doubled = type == 2 || type == 3;
+    const float s = get_s();
+    place_segment(a.x, a.y, b.x, b.y, is_doubled ? s * doubled_thickness : s);
+    const engine::color c = is_doubled ? accent : white;
+    set_tint(c);
+    set_visible(true);
+}
+
+void quill_obj::draw_trace()
+{
+    set_tex_name(img::gam_gam_line_00.get_name());
+    const stage_data& st = get_stage();
+    const int k = sub_id;
+    const int shown = quill_main::disp_play_num;
+    const float s = get_s();
+    if (!st.is_ok || k < 0 || k >= quill_main::play_line_rows) {
+        set_visible(false);
+        return;
+    }
+    if (k <= shown) {
+        const auto& m = quill_main::play_line[static_cast<std::size_t>(k)];
+        if (!is_point_slot(m[0]) || !is_point_slot(m[1])) {
+            set_visible(false);
+            return;
+        }
+        set_sort(order_trace);
+        const point_xy a = get_point(m[0]);
+        point_xy b = get_point(m[1]);
+        if (k == shown) {
+            // The newest move grows from its start towards its end.
+            const int u = (quill_main::disp_play_ctr * 100) / growth_frames;
+            b.x = a.x + (b.x - a.x) * static_cast<float>(u) / 100.0f;
+            b.y = a.y + (b.y - a.y) * static_cast<float>(u) / 100.0f;
+        }
+        place_segment(a.x, a.y, b.x, b.y, s);
+        const engine::color c = quill_main::get_play_line_col_type(k) < 1 ? trace_blue : white;
+        set_tint(c);
+        set_visible(true);
+        return;
+    }
+    const int head = quill_main::now_point;
+    if (k == shown + 1 && head >= 0 && is_point_slot(head) && main::press_on && !gamemain::is_clear &&
+        !quill_main::is_zoom) {
+        set_sort(order_finger_line);
+        const point_xy a = get_point(head);
+        place_segment(a.x, a.y, main::press_x, main::press_y, s);
+        set_tint(finger_violet);
+        set_visible(true);
+        return;
+    }
+    set_visible(false);
+}
+
+void quill_obj::draw_move_number()
+{
+    const stage_data& st = get_stage();
+    const int k = sub_id;
+    // A flag on the last answer entry has no answer point after it, so no segment to mark.
+    const bool has_segment = k >= 0 && k + 1 < stage_data::max_anser;
+    const bool is_numbered = has_segment && k < st.quest_num && st.quest[static_cast<std::size_t>(k)] == 1;
+    const int n = k + 1;
+    if (!st.is_ok || !is_numbered || !(did == 0 || (did == 1 && n > 9))) {
+        set_visible(false);
+        return;
+    }
+    const int from = st.anser[static_cast<std::size_t>(k)];
+    const int to = st.anser[static_cast<std::size_t>(k + 1)];
+    if (!is_point_slot(from) || !is_point_slot(to)) {
+        set_visible(false);
+        return;
+    }
+    set_tex_name(img::gam_num_a_.get_name(get_digit(n, did)));
+    set_sort(order_board_mark);
+    const point_xy a = get_point(from);
+    const point_xy b = get_point(to);
+    const float v = k == quill_main::turn && is_pulse_up() ? number_pulse : 1.0f;
+    float x = (a.x + b.x) / 2;
+    if (n > 9) {
+        // ones digit to the right of the middle, tens digit to the left
+        x += v * (number_digit_offset - 2 * number_digit_offset * static_cast<float>(did)) *
+             static_cast<float>(quill_main::disp_scale) / 100.0f;
+    }
+    set_position(x, (a.y + b.y) / 2);
+    const float sc = v * get_s() * number_size;
+    set_scale(sc, sc);
+    set_tint(white);
+    set_visible(true);
+}
+
+void quill_obj::draw_arrow()
+{
+    set_tex_name(img::gam_gam_arrow.get_name());
+    point_xy a, b;
+    int type = 0;
+    if (!find_line_ends(sub_id, a, b, type) || !(type == 1 || type == 3)) {
+        set_visible(false);
+        return;
+    }
+    set_sort(order_board_mark);
+    set_rotation(getRadian(a.x, a.y, b.x, b.y));
+    const float t = arrow_first + arrow_step * static_cast<float>(did);
+    set_position(a.x + (b.x - a.x) * t / 100.0f, a.y + (b.y - a.y) * t / 100.0f);
+    const float s = get_s();
+    set_scale(s, s);
+    set_tint(white);
+    set_visible(true);
+}
+
+// ---- Result overlay ---------------------------------------------------------------------
+
+void quill_obj::draw_result()
+{
+    if (!gamemain::is_result) {
+        set_visible(false);
+        return;
+    }
+    switch (id) {
+    case id_result_back:
+        set_tex_name(img::com_back_.get_name(1));
+        set_sort(order_result_back);
+        set_scale(result_back_sx, result_back_sy);
+        break;
+    case id_result_rays:
+        set_tex_name(img::bns_eff_00.get_name());
+        set_sort(order_result_rays);
+        set_rotation(static_cast<float>(gamemain::anime_ctr % 360));
+        break;
+    case id_result_panel:
+        set_tex_name(img::gam_clear_bd.get_name());
+        set_sort(order_result_panel);
+        break;
+    case id_result_ok:
+        set_tex_name(img::rev_ok_.get_name(0));
+        set_sort(order_result_button);
+        break;
+    default:
+        set_tex_name(img::gam_boxbar_.get_name(main::clear_bonus_num));
+        set_sort(order_result_button);
+        break;
+    }
+    set_visible(true);
+}
+
+void quill_obj::draw_bonus_box()
+{
+    const int p = gamemain::result_bonus_step;
+    const int m = gamemain::result_bonus_ctr;
+    const int first_phase = id == id_box_glow ? 3 : id == id_box_bonus ? 4 : 1;
+    const int last_phase = id == id_box_bonus ? 5 : p;
+    if (!gamemain::is_result || p < first_phase || p > last_phase) {
+        set_visible(false);
+        return;
+    }
+    const int drop_y = std::max(0, box_drop_from - box_drop_speed * m);
+    switch (id) {
+    case id_box:
+        set_tex_name(img::gam_box_.get_name(0));
+        set_sort(order_box);
+        set_position(0, static_cast<float>(p == 1 ? drop_y : 0));
+        break;
+    case id_box_lid: {
+        set_tex_name(img::gam_box_.get_name(1));
+        set_sort(order_box_lid);
+        const int y = p == 1 ? drop_y : p == 2 ? std::min(lid_lift_speed * m, lid_top) : lid_top;
+        set_position(0, static_cast<float>(y));
+        break;
+    }
+    case id_box_glow: {
+        set_tex_name(img::gam_box_eff_00.get_name());
+        set_sort(order_box_glow);
+        int y = 0;
+        float f = glow_size;
+        if (p == 3) {
+            y = m < glow_rise_frames ? glow_speed * m : std::max(0, glow_sink_from - glow_speed * m);
+            f = std::min(glow_growth * static_cast<float>(m), glow_size);
+        }
+        set_position(0, static_cast<float>(y));
+        set_scale(f, f);
+        set_color(1, 1, 1, f * 0.5f);
+        break;
+    }
+    default:
+        set_tex_name(img::gam_box_bonus.get_name());
+        set_sort(order_box_bonus);
+        if (p == 4) {
+            set_position(0, 0);
+            set_scale(1, 1);
+        } else {
+            const float fm = static_cast<float>(m);
+            set_position(std::min(bonus_fly_x * fm, bonus_target_x), std::max(bonus_fly_y * fm, bonus_target_y));
+            set_scale(1 - bonus_shrink * fm, 1 - bonus_shrink * fm);
+        }
+        break;
+    }
+    set_visible(true);
+}
+
+}  // namespace quill

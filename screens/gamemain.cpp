@@ -1,0 +1,239 @@
+// The game flow: one game from the stage load through play to the result, the clear bonus
+// and the bookkeeping of progress. Play itself is the play screen's (quill_main); this file
+// decides what a finished play means. Nothing here is saved: the sequencer's next save at
+// "init" (or before an interstitial or the review request) writes what changed.
+#include "screens/gamemain.h"
+
+#include <limits>
+
+#include "puzzle/load_stage_data.h"
+#include "puzzle/quill_main.h"
+#include "shell/log.h"
+#include "shell/main.h"
+#include "sound/se_manager.h"
+
+namespace quill {
+
+namespace {
+
+// ---- Constants --------------------------------------------------------------------------
+
+constexpr int se_result = 6;          // the result shows
+constexpr int se_bonus_open = 7;      // the bonus box opens
+
+constexpr int result_show_frame = 30;   // the overlay appears
+constexpr int result_book_frame = 60;   // the clear is recorded; OK answers after it
+
+// The result's OK button: a box 200 x 200 around (0, -223), edges outside.
+constexpr float ok_x = 0;
+constexpr float ok_y = -223;
+constexpr float ok_half = 100;
+
+constexpr int bonus_every = 4;          // first clears per bonus box: the count must pass 3
+constexpr int bonus_hints = 1;
+
+// Frames each bonus phase lasts (it moves on once its counter passes the value).
+constexpr int phase_drop_frames = 40;
+constexpr int phase_lid_frames = 40;
+constexpr int phase_glow_frames = 25;
+constexpr int phase_show_frames = 90;
+constexpr int phase_fly_frames = 30;
+
+// Bonus phases.
+constexpr int phase_start = 0;
+constexpr int phase_drop = 1;
+constexpr int phase_lid = 2;
+constexpr int phase_glow = 3;
+constexpr int phase_show = 4;
+constexpr int phase_fly = 5;
+constexpr int phase_done = 6;
+
+constexpr int stage_open = 1;
+constexpr int stage_cleared = 2;
+
+// ---- Helpers ----------------------------------------------------------------------------
+
+void play_se(int n)
+{
+    if (main::se) main::se->se_on(n);
+}
+
+// The stage state of stage n, or none when n lies outside the table.
+int* find_stage_info(int n)
+{
+    if (n < 0 || n >= static_cast<int>(main::stage_info.size())) return nullptr;
+    return &main::stage_info[static_cast<std::size_t>(n)];
+}
+
+// Keeps the shutter closing; true once it is closed.
+bool is_shutter_closed()
+{
+    main::fade_on = true;
+    return main::is_fade_close;
+}
+
+// ---- Sub-steps --------------------------------------------------------------------------
+
+void run_gameplay_finish()
+{
+    // A stage left for the title closes the shutter first; a completed one goes on to the
+    // result over the board.
+    if (!gamemain::is_playend && !is_shutter_closed()) return;
+    quill_main::quill_stage_end();
+    gamemain::game_step = gamemain::is_playend ? "result_init" : "end";
+}
+
+// The first clear of a stage counts towards the bonus box; every clear marks the stage.
+void record_clear()
+{
+    int* info = find_stage_info(main::stage_level);
+    const int state = info ? *info : 0;
+    log_line("CLAER", gamemain::is_clear, "  ", state);
+    if (!gamemain::is_clear) return;
+    if (state != stage_cleared) {
+        ++main::clear_bonus_num;
+        if (main::clear_bonus_num > bonus_every - 1) {
+            gamemain::game_step = "result_step_bonus1";
+            gamemain::wait_ctr = 0;
+            gamemain::result_bonus_ctr = 0;
+            gamemain::result_bonus_step = 0;
+        }
+    }
+    if (info) *info = stage_cleared;
+}
+
+bool is_ok_tap()
+{
+    return main::press_trg && ok_x - ok_half < main::press_x && main::press_x < ok_x + ok_half &&
+           ok_y - ok_half < main::press_y && main::press_y < ok_y + ok_half;
+}
+
+void run_result_step()
+{
+    ++gamemain::wait_ctr;
+    if (gamemain::wait_ctr == result_show_frame) {
+        play_se(se_result);
+        gamemain::is_result = true;
+    }
+    if (gamemain::wait_ctr == result_book_frame) record_clear();
+    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = "result_finish";
+}
+
+void run_result_bonus()
+{
+    int& step = gamemain::result_bonus_step;
+    int& ctr = gamemain::result_bonus_ctr;
+    ++ctr;
+    const int p = step;
+    // A tap while the box opens skips to the flight of the bonus; the drop cannot be skipped.
+    if (p >= phase_lid && p <= phase_show && main::press_trg) {
+        step = phase_fly;
+        ctr = 0;
+    }
+    switch (step) {
+    case phase_start: step = phase_drop; break;
+    case phase_drop:
+        if (ctr > phase_drop_frames) step = phase_lid;
+        break;
+    case phase_lid:
+        if (ctr > phase_lid_frames) step = phase_glow;
+        break;
+    case phase_glow:
+        if (ctr > phase_glow_frames) {
+            step = phase_show;
+            play_se(se_bonus_open);
+        }
+        break;
+    case phase_show:
+        if (ctr > phase_show_frames) step = phase_fly;
+        break;
+    case phase_fly:
+        if (ctr > phase_fly_frames) step = phase_done;
+        break;
+    default:
+        // Done: the hint is granted and the result answers its OK button from the next frame.
+        main::get_hint_num(bonus_hints);
+        main::clear_bonus_num = 0;
+        step = phase_start;
+        gamemain::wait_ctr = result_book_frame;
+        gamemain::game_step = "result_step";
+        break;
+    }
+    if (step != p) ctr = 0;
+}
+
+void run_result_finish()
+{
+    if (!is_shutter_closed()) return;
+    main::banner_on = false;
+    gamemain::game_step = "end";
+    if (gamemain::is_clear) {
+        if (main::disp_info[20] == 0 && main::stage_level == main::review_stage) main::inter_disp_type = 2;
+        if (main::stage_level < main::max_stage) {
+            ++main::stage_level;
+            int* next = find_stage_info(main::stage_level);
+            if (next && *next == 0) *next = stage_open;
+        }
+    }
+    gamemain::is_result = false;
+}
+
+}  // namespace
+
+// ---- Operations -------------------------------------------------------------------------
+
+void gamemain::gamemain_init()
+{
+    game_step = "init";
+    is_clear = false;
+    is_playend = false;
+    is_result = false;
+    stage_data_work.reset();
+    quill_main::quill_main_init();
+}
+
+bool gamemain::gamemain_step()
+{
+    const bool is_end = game_step == "end";
+    if (game_step == "init") {
+        stage_data_work.is_ok = false;
+        game_step = "load";
+    } else if (game_step == "load") {
+        log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
+        game_step = "gameplay_init";
+    } else if (game_step == "gameplay_init") {
+        main::fade_on = false;
+        is_clear = false;
+        is_playend = false;
+        quill_main::quill_stage_start();
+        game_step = "gameplay_step";
+    } else if (game_step == "gameplay_step") {
+        if (quill_main::quill_main_step()) game_step = "gameplay_finish";
+    } else if (game_step == "gameplay_finish") {
+        run_gameplay_finish();
+    } else if (game_step == "result_init") {
+        result_bonus_step = 0;
+        result_bonus_ctr = 0;
+        wait_ctr = 0;
+        main::fade_on = false;
+        game_step = "result_step";
+    } else if (game_step == "result_step") {
+        run_result_step();
+    } else if (game_step == "result_step_bonus1") {
+        run_result_bonus();
+    } else if (game_step == "result_finish") {
+        run_result_finish();
+    }
+    // The rays of the result turn by this counter, which runs for the whole session; it starts
+    // over rather than overflow.
+    anime_ctr = anime_ctr < std::numeric_limits<int>::max() ? anime_ctr + 1 : 0;
+    return is_end;
+}
+
+void gamemain::gamemain_finish()
+{
+    quill_main::quill_main_finish();
+    if (stage_count < std::numeric_limits<int>::max()) ++stage_count;
+}
+
+}  // namespace quill
