@@ -2,11 +2,16 @@
 // screen, kept together so that adding a screen touches one file of the shell.
 #include "shell/state_dump.h"
 
+#include <memory>
 #include <ostream>
 
 #include "ads/koukoku.h"
 #include "engine/prefab.h"
 #include "progress/player_data.h"
+#include "puzzle/quill_main.h"
+#include "puzzle/quill_obj.h"
+#include "screens/game_obj.h"
+#include "screens/gamemain.h"
 #include "shell/main.h"
 
 namespace quill {
@@ -49,13 +54,13 @@ void write_state_dump(std::ostream& out)
     put(out, "main.is_dayly_bonus_get_ok", main::is_dayly_bonus_get_ok);
     put(out, "main.dayly_bonus_next_sec", main::dayly_bonus_next_sec);
     // Screens that are not built yet report their start values.
-    put(out, "gamemain.game_step", std::string("init"));
-    put(out, "gamemain.stage_count", 0);
-    put(out, "quill_main.quill_step", std::string("non"));
-    put(out, "quill_main.play_num", 0);
-    put(out, "quill_main.hint_play_num", 0);
-    put(out, "quill_main.restart_count", 0);
-    put(out, "quill_main.disp_scale", 100);
+    put(out, "gamemain.game_step", gamemain::game_step);
+    put(out, "gamemain.stage_count", gamemain::stage_count);
+    put(out, "quill_main.quill_step", quill_main::quill_step);
+    put(out, "quill_main.play_num", quill_main::play_num);
+    put(out, "quill_main.hint_play_num", quill_main::hint_play_num);
+    put(out, "quill_main.restart_count", quill_main::restart_count);
+    put(out, "quill_main.disp_scale", quill_main::disp_scale);
     put(out, "title_main.dayly_bonus_step", 0);
     put(out, "lv_select.page", 0);
     put(out, "koukoku.movie_status", koukoku::movie_status);
@@ -63,6 +68,10 @@ void write_state_dump(std::ostream& out)
     put(out, "player_data.save_count", player_data::save_count);
 }
 
-void register_screen_behaviours(engine::prefab_library&) {}
+void register_screen_behaviours(engine::prefab_library& prefabs)
+{
+    prefabs.register_behaviour("quill_obj", [] { return std::make_unique<quill_obj>(); });
+    prefabs.register_behaviour("game_obj", [] { return std::make_unique<game_obj>(); });
+}
 
 }  // namespace quill
