@@ -10,8 +10,13 @@
 #include "progress/player_data.h"
 #include "puzzle/quill_main.h"
 #include "puzzle/quill_obj.h"
+#include "screens/custom_setting_obj.h"
 #include "screens/game_obj.h"
 #include "screens/gamemain.h"
+#include "screens/lv_select.h"
+#include "screens/lv_select_obj.h"
+#include "screens/title_main.h"
+#include "screens/title_obj.h"
 #include "shell/main.h"
 
 namespace quill {
@@ -61,8 +66,8 @@ void write_state_dump(std::ostream& out)
     put(out, "quill_main.hint_play_num", quill_main::hint_play_num);
     put(out, "quill_main.restart_count", quill_main::restart_count);
     put(out, "quill_main.disp_scale", quill_main::disp_scale);
-    put(out, "title_main.dayly_bonus_step", 0);
-    put(out, "lv_select.page", 0);
+    put(out, "title_main.dayly_bonus_step", title_main::dayly_bonus_step);
+    put(out, "lv_select.page", lv_select::page);
     put(out, "koukoku.movie_status", koukoku::movie_status);
     put(out, "koukoku.inter_status", koukoku::inter_status);
     put(out, "player_data.save_count", player_data::save_count);
@@ -72,6 +77,9 @@ void register_screen_behaviours(engine::prefab_library& prefabs)
 {
     prefabs.register_behaviour("quill_obj", [] { return std::make_unique<quill_obj>(); });
     prefabs.register_behaviour("game_obj", [] { return std::make_unique<game_obj>(); });
+    prefabs.register_behaviour("title_obj", [] { return std::make_unique<title_obj>(); });
+    prefabs.register_behaviour("lv_select_obj", [] { return std::make_unique<lv_select_obj>(); });
+    prefabs.register_behaviour("custom_setting_obj", [] { return std::make_unique<custom_setting_obj>(); });
 }
 
 }  // namespace quill

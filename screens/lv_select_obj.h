@@ -1,0 +1,31 @@
+// lv_select_obj: one picture of the stage select (title plate, back button, arrows, a stage
+// plate or one digit of its number). It redraws itself every frame from lv_select's state and
+// retires with the screen's generation.
+#pragma once
+
+#include "shell/screen_object.h"
+
+namespace quill {
+
+class lv_select_obj : public screen_obj {
+public:
+    int time = 0;  // frames lived, counted by the back button
+    float bx = 0;  // the position at spawn
+    float by = 0;
+
+    // Stores the ids and the spawn position.
+    void Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id) override;
+
+protected:
+    int get_default_order() const override;
+    void apply_id_rule() override;
+    int get_generation() const override;
+
+private:
+    // A stage plate, by the stage's state.
+    void draw_plate();
+    // One digit of a plate's number, centred on the plate.
+    void draw_digit();
+};
+
+}  // namespace quill

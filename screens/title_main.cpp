@@ -1,0 +1,232 @@
+// The title's controller: building the title, its buttons, the daily-bonus panel with the
+// rewarded video, and the review request that borrows the title's table and objects.
+#include "screens/title_main.h"
+
+#include "ads/koukoku.h"
+#include "engine/context.h"
+#include "shell/config.h"
+#include "shell/host.h"
+#include "shell/main.h"
+#include "sound/se_manager.h"
+
+namespace quill {
+
+namespace {
+
+// ---- Constants --------------------------------------------------------------------------
+
+constexpr std::string_view title_prefab = "title_obj";
+constexpr double bonus_interval_hours = 4;  // the daily bonus returns this long after a take
+constexpr int bonus_hints = 2;              // hints of the take button alone
+constexpr int bonus_hints_video = 4;        // hints after a watched video
+constexpr int review_hints = 5;             // thanks for a review
+
+// Sound numbers on main::se and main::bgm.
+constexpr int se_bonus_open = 7;   // the present box opens
+constexpr int se_bonus_video = 6;  // the video was watched
+constexpr int bgm_title = 0;
+
+// Tap areas of the panel's two buttons (x edges inclusive, y edges exclusive).
+constexpr float panel_button_half_w = 200;
+constexpr float video_bottom = -236;
+constexpr float video_top = -36;
+constexpr float take_bottom = -466;
+constexpr float take_top = -266;
+
+bool is_in_panel_button(float bottom, float top)
+{
+    return -panel_button_half_w <= main::press_x && main::press_x <= panel_button_half_w &&
+           bottom < main::press_y && main::press_y < top;
+}
+
+bool is_video_tap() { return main::press_trg && is_in_panel_button(video_bottom, video_top); }
+bool is_take_tap() { return main::press_trg && is_in_panel_button(take_bottom, take_top); }
+
+void play_se(int num)
+{
+    if (main::se) main::se->se_on(num);
+}
+
+}  // namespace
+
+// ---- State ------------------------------------------------------------------------------
+
+std::string title_main::title_step = "non";
+int title_main::loop_count = 0;
+int title_main::dayly_bonus_step = 0;
+int title_main::dayly_bonus_ctr = 0;
+int title_main::dayly_bonus_type = 0;
+int title_main::dayly_bonus_retry = 0;
+std::array<button_data, 20> title_main::blist{};
+
+// ---- Shared mechanism -------------------------------------------------------------------
+
+void title_main::set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w,
+                            float h, bool is_button)
+{
+    set_button_row(blist, title_prefab, loop_count, num, name, id, sub_id, x, y, w, h, is_button);
+}
+
+void title_main::prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x,
+                             float y)
+{
+    load_screen_prefab(prefab_name, set_id, set_sub_id, data_id, x, y, loop_count);
+}
+
+// ---- Title ------------------------------------------------------------------------------
+
+void title_main::title_main_init()
+{
+    reset_buttons(blist);
+    set_button(1, "start", id_play, 0, 0, -100, 420, 420, true);
+    set_button(2, "select_lv", id_select, 0, -200, -500, 170, 170, true);
+    set_button(3, "custom", id_custom, 0, 200, -500, 170, 170, true);
+    if (!main::is_debugmode) {
+        set_button(4, "title", id_logo, 0, 0, 600, 0, 0, false);
+        set_button(5, "title_2", id_logo_lang, 0, 0, 200, 0, 0, false);
+    }
+    set_button(10, "dayly_box", id_present, 0, 382, -34, 200, 200, true);
+
+    prefab_load(title_prefab, id_stage_digit, 0, 0, 110, -150);
+    prefab_load(title_prefab, id_stage_digit, 1, 0, 0, -150);
+    prefab_load(title_prefab, id_stage_digit, 2, 0, -110, -150);
+    for (int sub = 0; sub <= 6; ++sub) prefab_load(title_prefab, id_countdown, sub, 0, 0, 0);
+    for (int id : {id_panel_dark, id_panel, id_panel_rays, id_panel_video, id_panel_take, id_panel_reward})
+        prefab_load(title_prefab, id, 0, 0, 0, 0);
+
+    if (main::bgm) main::bgm->se_on(bgm_title);
+}
+
+int title_main::title_main_step()
+{
+    // The tap that closes the panel belongs to the panel: the take button lies over the play,
+    // stage select and settings buttons, and a player taking the bonus never meant those.
+    const bool was_panel_open = dayly_bonus_step > 0;
+    if (dayly_bonus_step <= 0) {
+        dayly_bonus_retry = 0;
+    } else {
+        ++dayly_bonus_ctr;
+        const int before = dayly_bonus_step;
+        run_bonus_state();
+        if (dayly_bonus_step != before) dayly_bonus_ctr = 0;
+    }
+
+    const int pressed = check_buttons(blist, main::press_trg && !was_panel_open, 1);
+    if (pressed <= 0) return 0;
+
+    const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
+    if (name == "custom") {
+        main::se_press();
+        return 2;
+    }
+    if (name == "start") {
+        main::se_press();
+        return 1;
+    }
+    if (name == "select_lv") {
+        main::se_press();
+        return 3;
+    }
+    if (name == "dayly_box" &&
+        (main::is_dayly_bonus_get_ok || (main::is_debugmode && main::is_debugmode_free_dayly)))
+        open_bonus_panel();
+    return 0;
+}
+
+void title_main::title_main_finish()
+{
+    ++loop_count;
+    if (main::bgm) main::bgm->se_off();
+}
+
+// ---- Daily bonus ------------------------------------------------------------------------
+
+void title_main::open_bonus_panel()
+{
+    // Charged now: however the panel is left, the next bonus is four hours away.
+    if (host::ctx) main::nextdaylytime = host::ctx->time.get_now_local().add_hours(bonus_interval_hours);
+    main::is_dayly_bonus_get_ok = false;
+    dayly_bonus_step = bonus_choice;
+    dayly_bonus_ctr = 0;
+    dayly_bonus_type = 0;
+    play_se(se_bonus_open);
+}
+
+void title_main::run_bonus_state()
+{
+    switch (dayly_bonus_step) {
+    case bonus_choice:
+        if (is_video_tap()) {
+            if (dayly_bonus_retry == 1 && dayly_bonus_ctr <= retry_lock_frames) break;
+            dayly_bonus_step = bonus_start_video;
+            main::se_press();
+        } else if (is_take_tap()) {
+            main::get_hint_num(bonus_hints);
+            dayly_bonus_step = bonus_closed;
+            main::se_press();
+        }
+        break;
+    case bonus_start_video:
+        if (koukoku::start_movie_reward() == -1) {
+            dayly_bonus_retry = 1;
+            dayly_bonus_step = bonus_choice;
+        } else {
+            dayly_bonus_step = bonus_video;
+        }
+        break;
+    case bonus_video:
+        if (koukoku::now_movie_play()) break;
+        if (koukoku::movie_play_OK()) {
+            dayly_bonus_type = 1;
+            play_se(se_bonus_video);
+            dayly_bonus_step = bonus_reward;
+        } else {
+            dayly_bonus_type = 0;
+            dayly_bonus_retry = 1;
+            dayly_bonus_step = bonus_choice;
+        }
+        break;
+    case bonus_reward:
+        if (is_take_tap()) {
+            main::get_hint_num(dayly_bonus_type == 1 ? bonus_hints_video : bonus_hints);
+            dayly_bonus_step = bonus_closed;
+            main::se_press();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Review request ---------------------------------------------------------------------
+
+void title_main::title_rev_init()
+{
+    reset_buttons(blist);
+    set_button(2, "rev_info", id_review_panel, 0, 0, 0, 0, 0, false);
+    set_button(3, "rev_yes", id_review_yes, 0, -148, -424, 408, 164, true);
+    set_button(4, "rev_no", id_review_no, 0, 246, -424, 232, 164, true);
+}
+
+int title_main::title_rev_step()
+{
+    const int pressed = check_buttons(blist, main::press_on, 1);
+    if (pressed <= 0) return 0;
+    main::se_press();
+
+    const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
+    if (name == "rev_yes") {
+        main::disp_info[20] = 1;
+        main::get_hint_num(review_hints);
+        if (host::ctx) {
+            const bool is_ios = host::ctx->os.get_kind() == engine::platform_kind::iphone;
+            host::ctx->os.open_url(is_ios ? config::own_app_store : config::own_google_play);
+        }
+        return 1;
+    }
+    return name == "rev_no" ? 1 : 0;
+}
+
+void title_main::title_rev_finish() { ++loop_count; }
+
+}  // namespace quill

@@ -1,0 +1,32 @@
+// title_obj: one picture of the title screen or of the review request (the play button, the
+// stage digits, the present box and its countdown, the bonus panel, the review panel). It
+// redraws itself every frame from title_main's state and retires with the title's generation.
+#pragma once
+
+#include "shell/screen_object.h"
+
+namespace quill {
+
+class title_obj : public screen_obj {
+public:
+    int time = 0;   // kept for the template's shape; the title does not count it
+    int t = 0;      // animation counter (the box's shake, the panel's rays)
+    float xx = 0;   // a position kept between frames
+    float yy = 0;
+
+protected:
+    int get_default_order() const override;
+    void apply_id_rule() override;
+    int get_generation() const override;
+
+private:
+    // The present box: shakes while the bonus is due.
+    void draw_present();
+    // The countdown label and its six digits.
+    void draw_countdown();
+    // A picture of the bonus panel, shown while the panel is open (and, for the video
+    // button, only while it may be pressed).
+    void draw_panel_part(bool shown, float x, float y, int order);
+};
+
+}  // namespace quill
