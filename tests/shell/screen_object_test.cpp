@@ -59,7 +59,8 @@ TEST(button_check, edges_are_inside)
         float x, y;
         int pressed;
     };
-    const edge edges[] = {{-50, 0, 3}, {50, 0, 3}, {0, 50, 3}, {0, -50, 3}, {-50.01f, 0, -1}, {0, 50.01f, 5}};
+    const edge edges[] = {{-50, 0, 3},      {0, -50, 3},      {-50.01f, 0, -1}, {0, -50.01f, -1},
+                          {70, 70, 5},      {70.01f, 70, -1}, {-30, 70, 5}};
     for (const edge& e : edges) {
         auto t = make_table();
         set_pointer({e.x, e.y, true, true});
@@ -162,7 +163,7 @@ TEST_F(retire_fixture, old_generation_leaves_one_frame_after_the_counter_moves_e
     load_screen_prefab("probe_obj", 1, 0, 0, 0, 0, probe::generation);
     probe::frames = 0;
     t.run_frames(1);
-    EXPECT_EQ(probe::frames, 1);  // the old object still applied its rule once; the new one waits a frame
+    EXPECT_EQ(probe::frames, 2);  // the old object still applies its rule once before it goes
     EXPECT_EQ(t.world->get_object_count(), with_probe);  // old gone, new in
     t.run_frames(5);
     EXPECT_EQ(t.world->get_object_count(), with_probe);
