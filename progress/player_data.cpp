@@ -1,0 +1,276 @@
+// Saving and loading of all progress. The store can hold anything (an edited or damaged
+// file), so every number read from it is parsed strictly, every sum is taken in 64 bits, and
+// every value that goes back into an int is clamped first.
+#include "progress/player_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "engine/context.h"
+#include "progress/hint_count.h"
+#include "shell/host.h"
+#include "shell/log.h"
+#include "shell/main.h"
+
+namespace quill {
+
+int player_data::save_count = 0;
+
+namespace {
+
+// ---- Constants --------------------------------------------------------------------------
+
+constexpr int block_count = main::max_data_stage / player_data::block_size;
+constexpr int line_parts = player_data::block_size + 2;  // the numbers, the check value, the empty rest
+constexpr std::string_view missing_line = "ERR";          // what a missing stage line reads as
+constexpr int disp_flag_count = 32;
+
+// ---- Numbers ----------------------------------------------------------------------------
+
+// A 64-bit value clamped into int.
+int clamp_to_int(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A decimal integer of type T: an optional sign, at least one digit, white space allowed
+// around it; none when the text is anything else or out of T's range.
+template <class T>
+std::optional<T> parse_decimal(std::string_view s)
+{
+    constexpr std::string_view space = " \t\n\v\f\r";
+    const std::size_t first = s.find_first_not_of(space);
+    if (first == std::string_view::npos) return std::nullopt;
+    s = s.substr(first, s.find_last_not_of(space) - first + 1);
+    if (s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || s.front() == '-') return std::nullopt;
+    }
+    T v{};
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// The store's prefs, or none outside a running game (the rule tools).
+engine::prefs* get_store() { return host::ctx ? &host::ctx->store : nullptr; }
+
+}  // namespace
+
+// ---- Store layout -----------------------------------------------------------------------
+
+std::optional<std::string_view> player_data::change_name(std::optional<std::string_view> st)
+{
+    if (!st) return std::nullopt;
+    static constexpr std::pair<std::string_view, std::string_view> keys[] = {
+        {"player_rank", "tmp011"},     {"player_rank_exp", "tmp012"},     {"hint_num", "tmp013"},
+        {"hint_num_dummy", "tmp014"},  {"save_count", "tmp015"},          {"clear_bonus_num", "tmp016"},
+        {"clear_bonus_num_dummy", "tmp017"}, {"daylytime", "tmp018"},
+    };
+    for (const auto& [name, key] : keys)
+        if (*st == name) return key;
+    return st;
+}
+
+std::string_view player_data::get_key(std::string_view name) { return *change_name(name); }
+
+int player_data::get_check_value(long long sum)
+{
+    const long long r = sum % check_modulus;
+    return static_cast<int>(r < 0 ? r + check_modulus : r);
+}
+
+std::string player_data::get_block_key(int b)
+{
+    std::string key = "tmp1";
+    if (b < 10) key += '0';
+    key += std::to_string(b);
+    return key;
+}
+
+std::string player_data::make_stage_line(int b)
+{
+    std::string line;
+    long long check = get_block_seed(b);
+    for (int j = 0; j < block_size; ++j) {
+        const int state = main::stage_info[static_cast<std::size_t>(b * block_size + j)];
+        const int stored = clamp_to_int(std::int64_t{state} + get_entry_offset(b, j));
+        check = get_check_value(check + stored);
+        line += std::to_string(stored);
+        line += ',';
+    }
+    line += std::to_string(check);
+    line += ',';
+    return line;
+}
+
+// ---- Version check ----------------------------------------------------------------------
+
+void player_data::vertioncheck()
+{
+    engine::prefs* store = get_store();
+    if (!store) return;
+    const int version = store->get_int("soft_version", 0);
+    log_line("LOAD VERSION ", version);
+    if (version == 0) {
+        store->erase_all();
+        log_line("LOAD ALL RESET");
+    }
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+void player_data::load_all()
+{
+    engine::prefs* store = get_store();
+    if (!store) return;
+
+    main::area_tex_code = store->get_int("area", 0);
+    main::bgm_off = store->get_int("bgm_off", 0);
+    main::player_rank = store->get_int(get_key("player_rank"), 1);
+    main::player_rank_exp = store->get_int(get_key("player_rank_exp"), 0);
+
+    // A count outside 0..999 can only come from an edited store; everything else relies on
+    // the bounds, so it is brought back inside them.
+    const std::int64_t hints = std::int64_t{hint_disguise} - store->get_int(get_key("hint_num"), hint_disguise);
+    main::hint_num = hint_count::clamp_hint_num(hints);
+    if (main::hint_num != hints) log_line("hint_num err : ", hints);
+
+    save_count = store->get_int(get_key("save_count"), 0);
+    main::clear_bonus_num =
+        clamp_to_int(std::int64_t{bonus_disguise} - store->get_int(get_key("clear_bonus_num"), bonus_disguise));
+
+    load_daylytime(store->get_string(get_key("daylytime"), ""));
+
+    for (int b = 0; b < block_count; ++b) load_stage_block(b);
+
+    const auto bits = static_cast<std::uint32_t>(store->get_int("disp_info", 0));
+    for (int i = 0; i < disp_flag_count; ++i) main::disp_info[static_cast<std::size_t>(i)] = (bits >> i) & 1u;
+
+    log_line("LOAD");
+}
+
+void player_data::load_daylytime(const std::string& text)
+{
+    const std::optional<std::int64_t> binary = parse_decimal<std::int64_t>(text);
+    // An integer whose ticks lie outside the calendar is no more usable than one that is no
+    // integer at all; both leave the start-up value, which makes the bonus available.
+    const std::optional<engine::date_time> t =
+        binary ? engine::date_time::from_binary(*binary, host::ctx->time.get_zone_offset_seconds()) : std::nullopt;
+    if (!t) {
+        log_line("NO INT:", text);
+        return;
+    }
+    main::nextdaylytime = *t;
+}
+
+void player_data::load_stage_block(int b)
+{
+    const std::string key = get_block_key(b);
+    const std::string line = host::ctx->store.get_string(key, missing_line);
+    auto lock = [b] {
+        for (int j = 0; j < block_size; ++j) main::stage_info[static_cast<std::size_t>(b * block_size + j)] = 0;
+    };
+
+    if (line == missing_line) {
+        log_line("NO LOAD STAGEINFO NULL : ", key);
+        lock();
+        return;
+    }
+
+    std::string_view parts[line_parts];
+    std::size_t count = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = line.find(',', at);
+        const std::string_view part = std::string_view(line).substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (count < line_parts) parts[count] = part;
+        ++count;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    if (count != line_parts) {
+        log_line("NO LOAD STAGEINFO SIZE: ", key, " : ", count);
+        lock();
+        return;
+    }
+
+    std::int64_t sum = get_block_seed(b);
+    for (int j = 0; j < block_size; ++j) {
+        int& entry = main::stage_info[static_cast<std::size_t>(b * block_size + j)];
+        const std::optional<int> v = parse_decimal<int>(parts[j]);
+        if (!v) {
+            log_line("string err");
+            log_line("err num ", -1);
+            entry = 0;
+            continue;
+        }
+        sum += *v;
+        const std::int64_t t = std::int64_t{*v} - get_entry_offset(b, j);
+        if (t < 0) {
+            log_line("err num ", t);
+            entry = 0;
+        } else {
+            entry = static_cast<int>(t);
+        }
+    }
+
+    bool passed = false;
+    if (const std::optional<int> stored = parse_decimal<int>(parts[block_size]); !stored) {
+        log_line("sum string err");
+    } else if (*stored == get_check_value(sum)) {
+        log_line("sum ok :", sum);
+        passed = true;
+    } else {
+        log_line("sum err : sum:", get_check_value(sum), "  lsum:", *stored);
+    }
+    log_line("LOAD STAGEINFO : ", key);
+    if (!passed) lock();
+}
+
+// ---- Saving -----------------------------------------------------------------------------
+
+void player_data::save_all()
+{
+    if (save_count < std::numeric_limits<int>::max()) ++save_count;
+    engine::prefs* store = get_store();
+    if (!store) return;
+
+    store->set_int("soft_version", main::game_version);
+    log_line("SAVE VERTION ", main::game_version);
+
+    store->set_int("area", main::area_tex_code);
+    store->set_int("bgm_off", main::bgm_off);
+    store->set_int(get_key("player_rank"), main::player_rank);
+    store->set_int(get_key("player_rank_exp"), main::player_rank_exp);
+    store->set_int(get_key("hint_num"), clamp_to_int(std::int64_t{hint_disguise} - main::hint_num));
+    store->set_int(get_key("hint_num_dummy"), main::hint_num);
+    store->set_int(get_key("save_count"), save_count);
+    store->set_int(get_key("clear_bonus_num"), clamp_to_int(std::int64_t{bonus_disguise} - main::clear_bonus_num));
+    store->set_int(get_key("clear_bonus_num_dummy"), main::clear_bonus_num);
+
+    store->set_string(get_key("daylytime"),
+                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time.get_zone_offset_seconds())));
+
+    for (int b = 0; b < block_count; ++b) store->set_string(get_block_key(b), make_stage_line(b));
+
+    std::uint32_t bits = 0;
+    for (int i = 0; i < disp_flag_count; ++i)
+        if (main::disp_info[static_cast<std::size_t>(i)] >= 1) bits |= 1u << i;
+    store->set_int("disp_info", static_cast<int>(bits));
+
+    store->flush();  // a refused flush is logged by the store itself
+}
+
+void player_data::save_dummy()
+{
+    engine::prefs* store = get_store();
+    if (!store) return;
+    store->set_int("tmp000", main::area_tex_code);
+    store->set_int("tmp001", main::player_rank_exp);
+    store->flush();
+}
+
+}  // namespace quill
