@@ -12,12 +12,12 @@ inline constexpr std::string_view own_app_store = "https://apps.apple.com/app/qu
 
 // ---- The two other apps of the studio (house-ad banners 0 and 1) ------------------------
 inline constexpr std::string_view banner_google_play[2] = {
-    "https://play.google.com/store/apps/details?id=com.quillworks.pebblepath",
-    "https://play.google.com/store/apps/details?id=com.quillworks.lumenblocks",
+    "https://play.google.com/store/apps/details?id=com.quillworks.starslide",
+    "https://play.google.com/store/apps/details?id=com.quillworks.bloompipes",
 };
 inline constexpr std::string_view banner_app_store[2] = {
-    "https://apps.apple.com/app/pebble-path/id6740000002",
-    "https://apps.apple.com/app/lumen-blocks/id6740000003",
+    "https://apps.apple.com/app/star-slide/id6740000002",
+    "https://apps.apple.com/app/bloom-pipes/id6740000003",
 };
 
 }  // namespace quill::config
