@@ -11,11 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/date_time.h"
 
 namespace engine {
-
-struct context;
 
 // ---- Options ----------------------------------------------------------------------------
 

@@ -1,0 +1,117 @@
+// The log, the trace, the platform and the resource folder on SDL and stdio. Files are
+// buffered and written out at the end of the run; a failed write is noticed when the file is
+// closed, so the harness can still fail the run.
+#include "engine/platform_services.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <SDL.h>
+
+#ifndef QUILL_SOURCE_RESOURCES
+#define QUILL_SOURCE_RESOURCES "resources"
+#endif
+#ifndef QUILL_INSTALL_DATADIR
+#define QUILL_INSTALL_DATADIR "/usr/local/share/quill"
+#endif
+
+namespace engine {
+
+// ---- Files ------------------------------------------------------------------------------
+
+output_file::~output_file()
+{
+    std::string ignored;
+    close(ignored);
+}
+
+bool output_file::open(const std::string& path, std::string& error)
+{
+    std::string ignored;
+    close(ignored);
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) error = "cannot write " + path;
+    return file_ != nullptr;
+}
+
+bool output_file::close(std::string& error)
+{
+    if (!file_) return true;
+    const bool ok = std::ferror(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (ok && closed) return true;
+    error = "cannot write " + path_;
+    return false;
+}
+
+// ---- Log --------------------------------------------------------------------------------
+
+void app_log::write_line(std::string_view line)
+{
+    if (echo_) SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
+    if (std::FILE* f = file_.get()) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fputc('\n', f);
+    }
+}
+
+// ---- Trace ------------------------------------------------------------------------------
+
+void frame_tracer::record(std::string_view event)
+{
+    if (std::FILE* f = file_.get())
+        std::fprintf(f, "%lld %.*s\n", static_cast<long long>(frame_), static_cast<int>(event.size()), event.data());
+}
+
+// ---- Operating system -------------------------------------------------------------------
+
+platform_kind get_platform_kind(std::string_view sdl_platform_name)
+{
+    if (sdl_platform_name == "Android") return platform_kind::android;
+    if (sdl_platform_name == "iOS") return platform_kind::iphone;
+    return platform_kind::other;
+}
+
+platform_kind system_platform::get_kind() const { return get_platform_kind(SDL_GetPlatform()); }
+
+void system_platform::open_url(std::string_view address)
+{
+    std::string event = "url ";
+    event += address;
+    trace_.record(event);
+    if (!open_urls_) return;
+    const std::string url(address);
+    if (SDL_OpenURL(url.c_str()) != 0) SDL_Log("open URL failed: %s", SDL_GetError());
+}
+
+// ---- Resources --------------------------------------------------------------------------
+
+std::optional<std::string> folder_resources::load_text(std::string_view path) const
+{
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(root_ + "/" + std::string(path) + ".txt", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::string find_resource_folder(const std::string& chosen)
+{
+    if (!chosen.empty()) return chosen;
+    std::error_code ec;
+    if (char* base = SDL_GetBasePath()) {
+        const std::string beside = std::string(base) + "resources";
+        SDL_free(base);
+        if (std::filesystem::is_directory(beside, ec)) return beside;
+    }
+    const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return QUILL_SOURCE_RESOURCES;
+}
+
+}  // namespace engine

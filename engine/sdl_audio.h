@@ -1,0 +1,38 @@
+// The sound device on SDL_mixer. Every voice is a mixer channel; a voice handle carries the
+// channel and a serial number, so stopping a voice whose channel has since been taken by
+// another sound leaves that sound alone.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+
+namespace engine {
+
+class mixer_audio_backend : public audio_backend {
+public:
+    // Opens the sound device; none (with the reason in error) when there is none.
+    static std::unique_ptr<mixer_audio_backend> open(std::string folder, std::string& error);
+    ~mixer_audio_backend() override;
+    mixer_audio_backend(const mixer_audio_backend&) = delete;
+    mixer_audio_backend& operator=(const mixer_audio_backend&) = delete;
+
+    std::unique_ptr<audio_clip> load_clip(std::string_view name) override;
+    int play_voice(const audio_clip& clip, bool loop) override;
+    void stop_voice(int voice) override;
+    void set_paused(bool paused) override;
+
+private:
+    static constexpr int max_channels = 64;
+
+    explicit mixer_audio_backend(std::string folder) : folder_(std::move(folder)) { voices_.fill(-1); }
+
+    std::string folder_;
+    int channels_ = 0;                          // channels allocated so far
+    int next_serial_ = 0;
+    std::array<int, max_channels> voices_{};    // voice handle now on each channel, or -1
+};
+
+}  // namespace engine

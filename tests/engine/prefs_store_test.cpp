@@ -1,0 +1,184 @@
+// The preference store file: values survive a flush and a fresh load exactly (escapes
+// included), a damaged file loads what it can and logs each skipped line, a half-written
+// temporary file is never read, and a folder that refuses writes makes flush say false once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "engine/prefs_store.h"
+#include "engine/scratch_folder.h"
+
+namespace {
+
+class recording_log : public engine::log_sink {
+public:
+    std::vector<std::string> lines;
+    void write_line(std::string_view line) override { lines.emplace_back(line); }
+};
+
+class prefs_store_test : public ::testing::Test {
+protected:
+    // A store read from the folder as a new run of the game would.
+    std::unique_ptr<engine::file_prefs> reopen()
+    {
+        auto s = std::make_unique<engine::file_prefs>(dir.get_path(), log);
+        s->load();
+        return s;
+    }
+    std::string get_store_file() const { return dir.get_file(engine::file_prefs::file_name); }
+
+    engine_testing::scratch_folder dir;
+    recording_log log;
+};
+
+TEST_F(prefs_store_test, round_trip_keeps_ints_strings_and_every_escaped_character)
+{
+    const std::string awkward = "a\\b\tc\nd\re\\t \\\\n end\\";
+    {
+        engine::file_prefs s(dir.get_path(), log);
+        s.load();
+        s.set_int("soft_version", 1);
+        s.set_int("min", INT_MIN);
+        s.set_int("max", INT_MAX);
+        s.set_string("tmp018", "-8584753683854775808");
+        s.set_string("awkward", awkward);
+        s.set_string("empty", "");
+        s.set_string("key\twith\ttabs", "v");
+        s.set_string("utf8", "\xE3\x81\x82\xE3\x81\x84");
+        ASSERT_TRUE(s.flush());
+    }
+    const auto s = reopen();
+    EXPECT_EQ(s->get_int("soft_version", 0), 1);
+    EXPECT_EQ(s->get_int("min", 0), INT_MIN);
+    EXPECT_EQ(s->get_int("max", 0), INT_MAX);
+    EXPECT_EQ(s->get_string("tmp018", ""), "-8584753683854775808");
+    EXPECT_EQ(s->get_string("awkward", ""), awkward);
+    EXPECT_TRUE(s->has_key("empty"));
+    EXPECT_EQ(s->get_string("empty", "def"), "");
+    EXPECT_EQ(s->get_string("key\twith\ttabs", ""), "v");
+    EXPECT_EQ(s->get_string("utf8", ""), "\xE3\x81\x82\xE3\x81\x84");
+    EXPECT_TRUE(log.lines.empty());
+
+    const std::string text = engine_testing::read_text(get_store_file());
+    EXPECT_NE(text.find("soft_version\tint\t1\n"), std::string::npos);
+    EXPECT_NE(text.find("awkward\tstr\ta\\\\b\\tc\\nd\\re\\\\t \\\\\\\\n end\\\\\n"), std::string::npos);
+}
+
+TEST_F(prefs_store_test, values_of_the_other_type_read_as_the_default_and_erase_all_empties_the_file)
+{
+    engine::file_prefs s(dir.get_path(), log);
+    s.set_int("n", 5);
+    s.set_string("s", "x");
+    EXPECT_EQ(s.get_string("n", "def"), "def");
+    EXPECT_EQ(s.get_int("s", 7), 7);
+    s.set_string("n", "now text");
+    EXPECT_EQ(s.get_string("n", ""), "now text");
+    s.erase_all();
+    EXPECT_FALSE(s.has_key("s"));
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(engine_testing::read_text(get_store_file()), "");
+}
+
+TEST_F(prefs_store_test, damaged_lines_are_skipped_each_with_one_log_line)
+{
+    engine_testing::write_text(get_store_file(),
+                               "good\tint\t42\n"                 // 1
+                               "no tabs at all\n"                // 2
+                               "big\tint\t2147483648\n"          // 3: beyond 32 bits
+                               "word\tint\t12x\n"                // 4
+                               "kind\tfloat\t1.5\n"              // 5
+                               "esc\tstr\tbad \\q escape\n"      // 6
+                               "extra\tstr\ta\tb\n"              // 7
+                               "\n"                              // 8
+                               "\tint\t3\n"                      // 9: no key
+                               "text\tstr\tfine \\t here\n"      // 10
+                               "dup\tint\t1\n"                   // 11
+                               "dup\tint\t2\n"                   // 12: the later one wins
+                               "cut\tint\t12");                  // 13: cut short while written
+    const auto s = reopen();
+    EXPECT_EQ(s->get_int("good", 0), 42);
+    EXPECT_EQ(s->get_string("text", ""), "fine \t here");
+    EXPECT_EQ(s->get_int("dup", 0), 2);
+    for (const char* key : {"big", "word", "kind", "esc", "extra", "cut"}) EXPECT_FALSE(s->has_key(key)) << key;
+    ASSERT_EQ(log.lines.size(), 9u);
+    const int skipped[] = {2, 3, 4, 5, 6, 7, 8, 9, 13};
+    for (std::size_t i = 0; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].rfind("PREFS SKIP LINE " + std::to_string(skipped[i]) + ":", 0), 0u) << log.lines[i];
+}
+
+TEST_F(prefs_store_test, a_half_written_temporary_file_is_ignored_and_replaced)
+{
+    {
+        engine::file_prefs s(dir.get_path(), log);
+        s.set_int("level", 3);
+        ASSERT_TRUE(s.flush());
+    }
+    // A flush that died before its rename.
+    engine_testing::write_text(dir.get_file(engine::file_prefs::temp_file_name), "level\tint\t9\nhalf\ts");
+    auto s = reopen();
+    EXPECT_EQ(s->get_int("level", 0), 3);
+    EXPECT_FALSE(s->has_key("half"));
+    EXPECT_TRUE(log.lines.empty());
+
+    s->set_int("level", 4);
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->get_int("level", 0), 4);
+    EXPECT_FALSE(std::filesystem::exists(dir.get_file(engine::file_prefs::temp_file_name)));
+}
+
+TEST_F(prefs_store_test, an_unwritable_folder_fails_the_flush_logged_once_and_the_store_goes_on)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_EQ(chmod(dir.get_path().c_str(), 0500), 0);
+    engine::file_prefs s(dir.get_path(), log);
+    s.set_int("n", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(s.get_int("n", 0), 1) << "the values stay in memory";
+    ASSERT_EQ(chmod(dir.get_path().c_str(), 0700), 0);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(reopen()->get_int("n", 0), 1);
+}
+
+TEST_F(prefs_store_test, a_folder_that_cannot_be_made_fails_each_flush_logged_once_per_run_of_failures)
+{
+    // Root can write into read-only folders, but nobody can make a folder where a file is.
+    engine_testing::write_text(dir.get_file("plain"), "x");
+    engine::file_prefs s(dir.get_file("plain"), log);
+    s.set_int("n", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.flush());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("PREFS FLUSH FAILED: ", 0), 0u);
+
+    std::filesystem::remove(dir.get_file("plain"));
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(engine_testing::read_text(dir.get_file("plain/preferences.tsv")), "n\tint\t1\n");
+    std::filesystem::remove_all(dir.get_file("plain"));
+    engine_testing::write_text(dir.get_file("plain"), "x");
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(log.lines.size(), 2u) << "a new failure after a success is logged again";
+}
+
+TEST_F(prefs_store_test, a_missing_folder_is_made_at_the_first_flush)
+{
+    engine::file_prefs s(dir.get_file("deeper/still"), log);
+    s.load();
+    EXPECT_TRUE(log.lines.empty()) << "no file yet is a fresh store, not damage";
+    s.set_int("n", 1);
+    EXPECT_TRUE(s.flush());
+}
+
+TEST(pref_escapes, unescape_refuses_unknown_and_unfinished_escapes)
+{
+    EXPECT_EQ(engine::unescape_pref_text("a\\\\b\\t\\n\\r"), "a\\b\t\n\r");
+    EXPECT_FALSE(engine::unescape_pref_text("a\\x"));
+    EXPECT_FALSE(engine::unescape_pref_text("ends\\"));
+    EXPECT_EQ(engine::escape_pref_text("\\\t\n\r"), "\\\\\\t\\n\\r");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The platform services: seeded random numbers (repeatable, ranges as promised), the stepped
+// clock of the harness, the platform kind, text resources by path and the frame-stamped trace.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <set>
+
+#include "engine/clocks.h"
+#include "engine/platform_services.h"
+#include "engine/random.h"
+#include "engine/scratch_folder.h"
+
+namespace {
+
+// ---- Random numbers ---------------------------------------------------------------------
+
+TEST(seeded_rng, the_same_seed_gives_the_same_numbers)
+{
+    engine::seeded_rng a(1), b(1), c(2);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        const int x = a.get_range_int(-500, 500);
+        EXPECT_EQ(x, b.get_range_int(-500, 500));
+        differs = differs || x != c.get_range_int(-500, 500);
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(seeded_rng, int_ranges_are_half_open_and_cover_every_value)
+{
+    engine::seeded_rng r(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = r.get_range_int(-3, 3);
+        ASSERT_GE(v, -3);
+        ASSERT_LT(v, 3);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(r.get_range_int(5, 5), 5);
+    EXPECT_EQ(r.get_range_int(5, -5), 5);
+    EXPECT_EQ(r.get_range_int(0, 1), 0);
+    for (int i = 0; i < 100; ++i) {
+        const int v = r.get_range_int(INT_MIN, INT_MAX);  // the widest range does not overflow
+        EXPECT_LT(v, INT_MAX);
+    }
+}
+
+TEST(seeded_rng, float_ranges_stay_inside_both_ends)
+{
+    engine::seeded_rng r(3);
+    float lo = 10, hi = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const float v = r.get_range_float(0.5f, 2.0f);
+        ASSERT_GE(v, 0.5f);
+        ASSERT_LE(v, 2.0f);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_LT(lo, 0.51f);
+    EXPECT_GT(hi, 1.99f);
+    EXPECT_EQ(r.get_range_float(4, 4), 4);
+    const float reversed = r.get_range_float(2, 1);
+    EXPECT_TRUE(reversed >= 1 && reversed <= 2);
+}
+
+// ---- Clocks -----------------------------------------------------------------------------
+
+TEST(stepped_clock, moves_exactly_one_sixtieth_of_a_second_per_frame)
+{
+    const auto start = *engine::date_time::parse_iso("2026-03-01T23:59:59", engine::time_kind::local);
+    std::int64_t frame = 0;
+    engine::stepped_clock clock(start, frame);
+    EXPECT_EQ(clock.get_now_local(), start);
+    EXPECT_EQ(clock.get_now_local().get_kind(), engine::time_kind::local);
+    frame = 60;
+    EXPECT_EQ(clock.get_now_local().format_iso(), "2026-03-02T00:00:00");
+    frame = 60 * 60 * 60 * 4;  // four hours of frames
+    EXPECT_DOUBLE_EQ(clock.get_now_local().get_seconds_since(start), 4 * 3600.0);
+    frame = 1;
+    EXPECT_EQ(clock.get_now_local().get_ticks() - start.get_ticks(), engine::date_time::ticks_per_second / 60);
+}
+
+TEST(clocks, zone_offset_follows_tz)
+{
+    // CTest runs the engine tests with TZ=UTC.
+    const char* tz = std::getenv("TZ");
+    if (!tz || std::string(tz) != "UTC") GTEST_SKIP() << "needs TZ=UTC";
+    std::int64_t frame = 0;
+    engine::stepped_clock clock(*engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::local), frame);
+    EXPECT_EQ(clock.get_zone_offset_seconds(), 0);
+    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 0);
+    const engine::date_time now = engine::real_clock().get_now_local();
+    EXPECT_EQ(now.get_kind(), engine::time_kind::local);
+    EXPECT_GT(now.get_civil().year, 2020);
+}
+
+// ---- Platform, resources, trace ---------------------------------------------------------
+
+TEST(platform_kind, from_sdl_platform_names)
+{
+    EXPECT_EQ(engine::get_platform_kind("Android"), engine::platform_kind::android);
+    EXPECT_EQ(engine::get_platform_kind("iOS"), engine::platform_kind::iphone);
+    EXPECT_EQ(engine::get_platform_kind("Linux"), engine::platform_kind::other);
+    EXPECT_EQ(engine::get_platform_kind("Mac OS X"), engine::platform_kind::other);
+}
+
+TEST(folder_resources, a_text_path_names_a_txt_file_below_the_folder)
+{
+    engine_testing::scratch_folder dir;
+    engine_testing::write_text(dir.get_file("Text/001.txt"), "#POINT\n1,2\n");
+    const engine::folder_resources files(dir.get_path());
+    EXPECT_EQ(files.load_text("Text/001"), "#POINT\n1,2\n");
+    EXPECT_FALSE(files.load_text("Text/002"));
+    EXPECT_FALSE(files.load_text(""));
+}
+
+TEST(find_resource_folder, a_chosen_folder_wins)
+{
+    EXPECT_EQ(engine::find_resource_folder("/some/where"), "/some/where");
+    EXPECT_FALSE(engine::find_resource_folder("").empty());
+}
+
+TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)
+{
+    engine_testing::scratch_folder dir;
+    std::int64_t frame = 0;
+    engine::frame_tracer trace(frame);
+    trace.record("before any file");  // no file: nothing kept
+    std::string error;
+    ASSERT_TRUE(trace.open_file(dir.get_file("trace.txt"), error));
+    trace.record("ad reward init");
+    frame = 61;
+    trace.record("se 3");
+    ASSERT_TRUE(trace.close_file(error));
+    EXPECT_EQ(engine_testing::read_text(dir.get_file("trace.txt")), "0 ad reward init\n61 se 3\n");
+    EXPECT_FALSE(trace.open_file(dir.get_file("no/such/folder/trace.txt"), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(app_log, writes_every_line_exactly_as_given)
+{
+    engine_testing::scratch_folder dir;
+    engine::app_log log(false);
+    std::string error;
+    ASSERT_TRUE(log.open_file(dir.get_file("log.txt"), error));
+    log.write_line("LOAD VERSION 0");
+    log.write_line("");
+    log.write_line("100% %s %d");
+    ASSERT_TRUE(log.close_file(error));
+    EXPECT_EQ(engine_testing::read_text(dir.get_file("log.txt")), "LOAD VERSION 0\n\n100% %s %d\n");
+}
+
+}  // namespace

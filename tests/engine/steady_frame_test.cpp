@@ -1,0 +1,117 @@
+// What the per-frame path promises: a name seen before is found in the image cache without
+// loading and without allocating, found or missing; and building the draw list of a scene
+// that has not grown allocates nothing. Allocations are counted by replacing operator new in
+// this test binary.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "engine/prefab.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// GCC pairs the built-in new with this free() and warns, not seeing the replacement above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Allocations made while f runs.
+template <class F>
+long count_allocations(F&& f)
+{
+    allocations = 0;
+    counting = true;
+    f();
+    counting = false;
+    return allocations.load();
+}
+
+// Loads a sprite for every name except those starting with "missing", counting calls.
+class counting_loader : public engine::image_loader {
+public:
+    int calls = 0;
+    std::unique_ptr<engine::sprite> load_image(std::string_view name) override
+    {
+        ++calls;
+        if (name.starts_with("missing")) return nullptr;
+        return std::make_unique<engine::sprite>(32, 16, nullptr);
+    }
+};
+
+TEST(sprite_cache, a_name_seen_before_is_not_loaded_again_found_or_missing)
+{
+    counting_loader loader;
+    engine::sprite_cache cache(&loader);
+    const engine::sprite* a = cache.find_sprite("com_num_a_07");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.find_sprite("com_num_a_07"), a);
+    EXPECT_EQ(cache.find_sprite("missing_image"), nullptr);
+    EXPECT_EQ(cache.find_sprite("missing_image"), nullptr);
+    EXPECT_EQ(loader.calls, 2);
+    EXPECT_EQ(cache.get_load_count(), 2);
+}
+
+TEST(sprite_cache, lookups_of_known_names_do_not_allocate)
+{
+    counting_loader loader;
+    engine::sprite_cache cache(&loader);
+    // Longer than any short-string buffer, so a temporary std::string would allocate.
+    const std::string found = "a_rather_long_image_name_for_the_board_00";
+    const std::string missing = "missing_and_also_a_rather_long_image_name";
+    cache.find_sprite(found);
+    cache.find_sprite(missing);
+    const long n = count_allocations([&] {
+        for (int i = 0; i < 100; ++i) {
+            cache.find_sprite(found);
+            cache.find_sprite(missing);
+        }
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(loader.calls, 2);
+}
+
+TEST(draw_list, a_steady_scene_builds_its_list_without_allocating)
+{
+    counting_loader loader;
+    engine::sprite_cache sprites(&loader);
+    engine::prefab_library prefabs("/nonexistent", sprites);
+    engine::scene world(prefabs);
+    for (int i = 0; i < 900; ++i) {
+        engine::object& o = world.create_object("o");
+        engine::sprite_renderer& r = o.add_renderer();
+        r.image = sprites.find_sprite("board_" + std::to_string(i % 40));
+        r.sorting_order = 900 - i % 7;
+        o.get_transform().position = {static_cast<float>(i), static_cast<float>(-i), 0};
+    }
+    engine::camera view;
+    std::vector<engine::draw_item> list;
+    engine::build_draw_list(world, view, list);
+    ASSERT_EQ(list.size(), 900u);
+    const long n = count_allocations([&] {
+        for (int i = 0; i < 10; ++i) engine::build_draw_list(world, view, list);
+    });
+    EXPECT_EQ(n, 0);
+}
+
+}  // namespace
