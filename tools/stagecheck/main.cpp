@@ -41,7 +41,7 @@ constexpr const char* usage_text =
     "                 (strokes that stop short with no move left) and the branching along the\n"
     "                 answer (allowed moves at each of its steps).\n"
     "  --limit N      stop counting strokes at N (default 1000000); the figures say so\n"
-    "  --max-states N give up the search after N states (default 50000000)\n"
+    "  --max-states N give up the search after N states (default 5000000, a few seconds)\n"
     "  --slide        slide a finger along the answer at the normal zoom under the game's touch\n"
     "                 rule (radius main::touch_lv, lock main::push_lock_time frames after a\n"
     "                 move), one sample per frame, then hold it on the last point 20 frames.\n"
@@ -154,9 +154,8 @@ int main(int argc, char** argv)
                   << " quest=" << stage.quest_num << "\n";
 
         if (do_validate && !stagecheck::validate_stage(f, std::cout)) all_pass = false;
-        (void)do_solve;
-        (void)do_slide;
-        (void)speed;
+        if (do_solve) stagecheck::solve_stage(f, limits, std::cout);
+        if (do_slide && !stagecheck::slide_stage(f, speed, std::cout)) all_pass = false;
     }
     std::cout.flush();
     return all_pass ? 0 : 1;

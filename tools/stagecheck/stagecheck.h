@@ -34,7 +34,7 @@ bool validate_stage(const stage_file& f, std::ostream& out);
 // Limits of the stroke search.
 struct solve_limits {
     std::uint64_t strokes = 1000000;    // counting stops here
-    std::uint64_t states = 50000000;    // search states visited before it gives up
+    std::uint64_t states = 5000000;     // search states visited before it gives up (about 1 us each)
 };
 
 // Counts the complete strokes the rules allow and writes the difficulty figures.

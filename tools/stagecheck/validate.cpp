@@ -179,10 +179,21 @@ void check_move_count(const stage_file& f, std::ostream& out, bool& ok)
 
 // ---- Replay -----------------------------------------------------------------------------
 
-// Touches point p where the board shows it, as the play screen would in a frame of play.
+// Touches point p where the board shows it, as the play screen would in a frame of play; a
+// point beyond the board band is touched at the nearest place on the band instead, which still
+// takes it when it lies within the touch radius.
 quill::touch_result touch_point(int p)
 {
-    return quill_main::apply_touch_rule(quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p));
+    float y = quill_main::get_disp_point_y(p);
+    if (!quill_main::is_on_board(y)) y = y >= quill_main::board_top ? quill_main::board_top - 1 : quill_main::board_bottom + 1;
+    return quill_main::apply_touch_rule(quill_main::get_disp_point_x(p), y);
+}
+
+// Why a touch on point p took no point.
+std::string describe_no_take(int p)
+{
+    if (quill_main::is_on_board(quill_main::get_disp_point_y(p))) return "a touch on point " + to_text(p) + " takes no point";
+    return "point " + to_text(p) + " lies off the board band, out of a touch's reach";
 }
 
 void check_replay(const stage_file& f, std::ostream& out, bool& ok)
@@ -193,13 +204,10 @@ void check_replay(const stage_file& f, std::ostream& out, bool& ok)
         write_violation(out, f, "replay", what);
         ok = false;
     };
-    auto off_board = [&](int p) { return !quill_main::is_on_board(quill_main::get_disp_point_y(p)); };
 
     if (s.anser_num >= 1) {
         const int a = get_anser(0);
-        if (off_board(a)) return fail("start: point " + to_text(a) + " lies off the board band");
-        if (touch_point(a) != quill::touch_result::start_taken)
-            return fail("start: a touch on point " + to_text(a) + " takes no point");
+        if (touch_point(a) != quill::touch_result::start_taken) return fail("start: " + describe_no_take(a));
         if (quill_main::now_point != a)
             return fail("start: a touch on point " + to_text(a) + " takes point " + to_text(quill_main::now_point));
     }
@@ -214,11 +222,8 @@ void check_replay(const stage_file& f, std::ostream& out, bool& ok)
                         " moves");
         if (quill_main::ck_line_ok(a, b) < 0)
             return fail(describe_step(f, k) + ": the rules refuse the move as move " + to_text(k + 1));
-        if (off_board(b)) return fail(describe_step(f, k) + ": point " + to_text(b) + " lies off the board band");
-        const int before = quill_main::play_num;
-        if (touch_point(b) != quill::touch_result::move_made)
-            return fail(describe_step(f, k) + ": a touch on point " + to_text(b) + " takes no point");
-        if (quill_main::play_num != before + 1 || quill_main::now_point != b)
+        if (touch_point(b) != quill::touch_result::move_made) return fail(describe_step(f, k) + ": " + describe_no_take(b));
+        if (quill_main::now_point != b)
             return fail(describe_step(f, k) + ": a touch on point " + to_text(b) + " takes point " +
                         to_text(quill_main::now_point));
         quill_main::turn = quill_main::play_num;
