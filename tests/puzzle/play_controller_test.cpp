@@ -10,6 +10,7 @@
 
 #include "ads/koukoku.h"
 #include "puzzle/quill_main.h"
+#include "play_pointer.h"
 #include "puzzle/quill_obj.h"
 #include "puzzle_fixture.h"
 #include "screens/gamemain.h"
@@ -22,9 +23,7 @@ namespace {
 
 using testing::test_context;
 
-struct xy {
-    float x, y;
-};
+using testing::xy;
 
 // Button centres of the play screen.
 constexpr xy bt_title{-345, -774};
@@ -53,12 +52,7 @@ struct play_screen {
     // One frame of play with the pointer down at p, or up.
     bool step(std::optional<xy> p = std::nullopt)
     {
-        main::press_trg = p && !main::press_on;
-        main::press_on = p.has_value();
-        if (p) {
-            main::press_x = p->x;
-            main::press_y = p->y;
-        }
+        testing::set_press(p);
         return quill_main::quill_main_step();
     }
     // n frames with the pointer up.
@@ -78,7 +72,7 @@ struct play_screen {
         step(b);
         step();
     }
-    static xy get_point(int pid) { return {quill_main::get_disp_point_x(pid), quill_main::get_disp_point_y(pid)}; }
+    static xy get_point(int pid) { return testing::get_point_xy(pid); }
     // Effects played, in order.
     std::vector<std::string> get_sounds() const
     {

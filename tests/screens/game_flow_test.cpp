@@ -7,6 +7,7 @@
 #include <string>
 
 #include "puzzle/quill_main.h"
+#include "puzzle/play_pointer.h"
 #include "screens/gamemain.h"
 #include "shell/main.h"
 #include "sound/se_manager.h"
@@ -17,9 +18,7 @@ namespace {
 
 using testing::test_context;
 
-struct xy {
-    float x, y;
-};
+using testing::xy;
 
 constexpr xy ok_button{0, -223};
 constexpr xy title_button{-345, -774};
@@ -56,12 +55,7 @@ struct game {
     // One frame of the game flow with the pointer down at p, or up.
     bool step(std::optional<xy> p = std::nullopt)
     {
-        main::press_trg = p && !main::press_on;
-        main::press_on = p.has_value();
-        if (p) {
-            main::press_x = p->x;
-            main::press_y = p->y;
-        }
+        testing::set_press(p);
         return gamemain::gamemain_step();
     }
     void idle(int n)
@@ -325,7 +319,7 @@ void begin_game(game& g)
     EXPECT_EQ(gamemain::game_step, "gameplay_step");
 }
 
-xy get_point(int pid) { return {quill_main::get_disp_point_x(pid), quill_main::get_disp_point_y(pid)}; }
+xy get_point(int pid) { return testing::get_point_xy(pid); }
 
 TEST(game_road, a_whole_game_clears_the_stage_and_opens_the_next)
 {
