@@ -11,6 +11,9 @@ inline constexpr int min_hint_num = 0;    // no debt
 inline constexpr int max_hint_num = 999;  // the most the game keeps (three digits)
 
 // A count brought within the bounds.
-inline int clamp_hint_num(std::int64_t n) { return static_cast<int>(std::clamp<std::int64_t>(n, min_hint_num, max_hint_num)); }
+inline int clamp_hint_num(std::int64_t n)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(n, min_hint_num, max_hint_num));
+}
 
 }  // namespace quill::hint_count

@@ -33,7 +33,8 @@ constexpr int disp_flag_count = 32;
 // A 64-bit value clamped into int.
 int clamp_to_int(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A decimal integer of type T: an optional sign, at least one digit, white space allowed
@@ -185,7 +186,8 @@ void player_data::load_stage_block(int b)
     std::size_t count = 0;
     for (std::size_t at = 0;;) {
         const std::size_t comma = line.find(',', at);
-        const std::string_view part = std::string_view(line).substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const std::size_t len = comma == std::string::npos ? std::string::npos : comma - at;
+        const std::string_view part = std::string_view(line).substr(at, len);
         if (count < line_parts) parts[count] = part;
         ++count;
         if (comma == std::string::npos) break;

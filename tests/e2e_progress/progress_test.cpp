@@ -25,10 +25,12 @@ TEST(progress_e2e, a_fresh_store_logs_every_missing_entry_then_saves_at_init)
     headless_run r;
     ASSERT_EQ(r.run(30), 0);
     std::vector<std::string> expected = {"LOAD VERSION 0", "LOAD ALL RESET", "NO INT:"};
-    for (int b = 0; b < 20; ++b) expected.push_back("NO LOAD STAGEINFO NULL : tmp1" + std::string(b < 10 ? "0" : "") + std::to_string(b));
+    for (int b = 0; b < 20; ++b)
+        expected.push_back("NO LOAD STAGEINFO NULL : tmp1" + std::string(b < 10 ? "0" : "") + std::to_string(b));
     expected.push_back("LOAD");
     ASSERT_GE(r.get_log().size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(r.get_log().begin(), r.get_log().begin() + static_cast<long>(expected.size())), expected);
+    const auto log_begin = r.get_log().begin();
+    EXPECT_EQ(std::vector<std::string>(log_begin, log_begin + static_cast<long>(expected.size())), expected);
     EXPECT_GT(r.find_log("SAVE VERTION 1"), static_cast<int>(expected.size()) - 1);
     EXPECT_EQ(r.get_value("main.hint_num"), "0");
     EXPECT_EQ(r.get_value("player_data.save_count"), "1");
@@ -72,7 +74,11 @@ TEST(progress_e2e, the_game_runs_on_in_every_advertising_mode)
     };
     const mode_case cases[] = {
         {"missing", {"NULL  inkwell reword", "NULL  inkwell inter"}, {}, {"0 ad reward init", "0 ad inter init"}, "-100"},
-        {"ready", {}, {"0 ad reward init", "0 ad reward load", "60 ad reward prepared", "60 ad inter prepared", "119 ad inter dispose"}, {}, "1"},
+        {"ready",
+         {},
+         {"0 ad reward init", "0 ad reward load", "60 ad reward prepared", "60 ad inter prepared", "119 ad inter dispose"},
+         {},
+         "1"},
         {"never", {}, {"0 ad inter load", "119 ad reward dispose"}, {"60 ad reward prepared"}, "0"},
     };
     for (const mode_case& c : cases) {
@@ -124,7 +130,8 @@ TEST(progress_e2e, a_daily_bonus_video_doubles_the_hints_only_when_it_plays)
         EXPECT_EQ(r.get_value("title_main.dayly_bonus_step"), "0") << c.mode;
         const long play = find_trace_frame(r, "ad reward play");
         if (!c.after_play.empty()) ASSERT_GT(play, 200) << c.mode;
-        for (const auto& [after, event] : c.after_play) EXPECT_EQ(find_trace_frame(r, event, play), play + after) << c.mode << ": " << event;
+        for (const auto& [after, event] : c.after_play)
+            EXPECT_EQ(find_trace_frame(r, event, play), play + after) << c.mode << ": " << event;
         for (const std::string& event : c.never) EXPECT_EQ(find_trace_frame(r, event), -1) << c.mode << ": " << event;
     }
 }

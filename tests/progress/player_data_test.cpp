@@ -306,12 +306,15 @@ TEST(player_data, damaged_stage_lines_degrade_as_logged)
          [](const parts_t&) { return std::vector<std::string>{"NO LOAD STAGEINFO SIZE: tmp103 : 23"}; }, {}},
         {"a cleared stage raised by one",
          [&](parts_t p) { p[4] = std::to_string(number(p, 4) + 1); return p; },
-         [&](const parts_t& p) { return std::vector<std::string>{"sum err : sum:" + mod(number(p, 20) + 1) + "  lsum:" + p[20], loaded}; },
+         [&](const parts_t& p) {
+             return std::vector<std::string>{"sum err : sum:" + mod(number(p, 20) + 1) + "  lsum:" + p[20], loaded};
+         },
          {}},
         {"letters, check value unchanged", [](parts_t p) { p[2] = "abc"; return p; },
          [&](const parts_t& p) {
              // The letters are not counted, so the sum falls short by the number they replaced.
-             return std::vector<std::string>{"string err", "err num -1", "sum err : sum:" + mod(number(p, 20) - player_data::get_entry_offset(3, 2) - 2) + "  lsum:" + p[20], loaded};
+             const std::string sum = mod(number(p, 20) - player_data::get_entry_offset(3, 2) - 2);
+             return std::vector<std::string>{"string err", "err num -1", "sum err : sum:" + sum + "  lsum:" + p[20], loaded};
          },
          {}},
         {"letters, check value without them", [&](parts_t p) { return replace_checked(p, 2, "abc", 0); },
@@ -334,8 +337,8 @@ TEST(player_data, damaged_stage_lines_degrade_as_logged)
          [&](const parts_t& p) { return ok_lines(p, -1); }, with(13, 5)},
         {"beyond int", [](parts_t p) { p[7] = "99999999999"; return p; },
          [&](const parts_t& p) {
-             return std::vector<std::string>{"string err", "err num -1",
-                                             "sum err : sum:" + mod(number(p, 20) - player_data::get_entry_offset(3, 7) - 2) + "  lsum:" + p[20], loaded};
+             const std::string sum = mod(number(p, 20) - player_data::get_entry_offset(3, 7) - 2);
+             return std::vector<std::string>{"string err", "err num -1", "sum err : sum:" + sum + "  lsum:" + p[20], loaded};
          },
          {}},
         {"check value letters", [](parts_t p) { p[20] = "x1"; return p; },
@@ -362,7 +365,8 @@ TEST(player_data, damaged_stage_lines_degrade_as_logged)
 
         const std::vector<int> want = c.states.empty() ? std::vector<int>(20, 0) : c.states;
         for (int j = 0; j < 20; ++j)
-            EXPECT_EQ(main::stage_info[static_cast<std::size_t>(60 + j)], want[static_cast<std::size_t>(j)]) << c.what << " " << j;
+            EXPECT_EQ(main::stage_info[static_cast<std::size_t>(60 + j)], want[static_cast<std::size_t>(j)])
+                << c.what << " " << j;
         // The neighbour loads whole.
         for (int j = 0; j < 20; ++j) EXPECT_EQ(main::stage_info[static_cast<std::size_t>(40 + j)], 2) << c.what;
         EXPECT_EQ(t.log.lines.back(), "LOAD") << c.what;
