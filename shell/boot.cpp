@@ -33,7 +33,7 @@ void game_boot::begin_game(engine::context& ctx, const engine::app_options& opti
     // The camera fits itself before anything reads the pointer; the advertising utilities
     // come before main so that their reports land between two of main's frames.
     ctx.world.create_object("main_camera").add_behaviour(std::make_unique<maincamera>());
-    begin_ad_standin(ctx, options.ads);
+    begin_ad_standin(ctx, options.ads, !options.headless);
     ctx.world.create_object("main").add_behaviour(std::make_unique<main>());
 }
 
