@@ -105,9 +105,11 @@ std::string find_resource_folder(const std::string& chosen)
     if (!chosen.empty()) return chosen;
     std::error_code ec;
     if (char* base = SDL_GetBasePath()) {
-        const std::string beside = std::string(base) + "resources";
+        const std::string folder(base);
         SDL_free(base);
-        if (std::filesystem::is_directory(beside, ec)) return beside;
+        // Beside the executable (a build folder), then the installed layout bin/../share.
+        for (const std::string candidate : {folder + "resources", folder + "../share/quill/resources"})
+            if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
     const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";
     if (std::filesystem::is_directory(installed, ec)) return installed;
