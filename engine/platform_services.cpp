@@ -108,7 +108,7 @@ std::string find_resource_folder(const std::string& chosen)
         const std::string folder(base);
         SDL_free(base);
         // Beside the executable (a build folder), then the installed layout bin/../share.
-        for (const std::string candidate : {folder + "resources", folder + "../share/quill/resources"})
+        for (const std::string& candidate : {folder + "resources", folder + "../share/quill/resources"})
             if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
     const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";
