@@ -147,10 +147,11 @@ def zoom_out_plate():
 
 @draws("gam_updn_bd02")
 def zoom_bar():
-    # Vertical track; the cursor runs from 80 below to 80 above the centre.
-    cv = Canvas(44, 200)
+    # Vertical track between the plates' edges (628 and 818); the cursor runs from 80
+    # below to 80 above the centre.
+    cv = Canvas(44, 190)
     fill = cv.linear([(0, "#0A1030"), (1, "#1A2360")], 0, 0, 1, 0)
-    cv.add(crect(0, 0, 26, 190, 13, fill=fill, stroke=st.RIM, stroke_width=3),
+    cv.add(crect(0, 0, 26, 184, 13, fill=fill, stroke=st.RIM, stroke_width=3),
            *[line_tick(y) for y in range(-80, 81, 16)])
     return cv
 
