@@ -29,37 +29,14 @@ constexpr float language_x = -200;
 // The picture of language button look n.
 std::string get_look_name(int n) { return std::string(image_name("opt_lng_", n).get_view()); }
 
-struct settings_screen {
-    test_context t;
-
-    settings_screen()
+struct settings_screen : testing::screen_driver<bool> {
+    settings_screen() : screen_driver(custom_setting::custom_step)
     {
         main::area_tex_code = 0;
         main::bgm_off = 0;
-        main::se = se_manager::SE_Add(1);
-        main::bgm = se_manager::SE_Add(0);
-        t.run_frames(1);
         custom_setting::custom_init();
         idle();  // the "init" frame
         t.trace.events.clear();
-    }
-    ~settings_screen() { main::se = main::bgm = nullptr; }
-
-    bool frame(bool on, bool trg, float x, float y)
-    {
-        main::press_on = on;
-        main::press_trg = trg;
-        main::press_x = x;
-        main::press_y = y;
-        const bool done = custom_setting::custom_step();
-        t.run_frames(1);
-        return done;
-    }
-    bool idle() { return frame(false, false, 0, 0); }
-    void tap(float x, float y)
-    {
-        frame(true, true, x, y);
-        idle();
     }
     std::string get_language_look(int k) const
     {

@@ -26,35 +26,12 @@ constexpr float back_x = -350, back_y = 700;
 float get_plate_x(int i) { return static_cast<float>(200 * (i % 4) - 300); }
 float get_plate_y(int i) { return static_cast<float>(300 - 200 * (i / 4)); }
 
-struct select_screen {
-    test_context t;
-
-    select_screen()
+struct select_screen : testing::screen_driver<bool> {
+    select_screen() : screen_driver(lv_select::lv_select_step)
     {
-        main::se = se_manager::SE_Add(1);
-        main::bgm = se_manager::SE_Add(0);
-        t.run_frames(1);
         lv_select::lv_select_init();
         idle();  // the "init" frame
         t.trace.events.clear();
-    }
-    ~select_screen() { main::se = main::bgm = nullptr; }
-
-    bool frame(bool on, bool trg, float x, float y)
-    {
-        main::press_on = on;
-        main::press_trg = trg;
-        main::press_x = x;
-        main::press_y = y;
-        const bool done = lv_select::lv_select_step();
-        t.run_frames(1);
-        return done;
-    }
-    bool idle() { return frame(false, false, 0, 0); }
-    void tap(float x, float y)
-    {
-        frame(true, true, x, y);
-        idle();
     }
     // Plates shown, by slot.
     std::vector<shown_obj> get_plates() const { return get_shown<lv_select_obj>(*t.world, lv_select::id_plate); }

@@ -22,31 +22,16 @@ using testing::test_context;
 constexpr float yes_x = -148, yes_y = -424;
 constexpr float no_x = 246, no_y = -424;
 
-struct review_screen {
-    test_context t;
-
+struct review_screen : testing::screen_driver<int> {
     explicit review_screen(engine::platform_kind kind = engine::platform_kind::other)
+        : screen_driver(title_main::title_rev_step)
     {
         t.os.kind = kind;
         main::hint_num = 10;
         main::disp_info[20] = 0;
-        main::se = se_manager::SE_Add(1);
-        t.run_frames(1);
         title_main::title_rev_init();
         t.run_frames(1);
         t.trace.events.clear();
-    }
-    ~review_screen() { main::se = nullptr; }
-
-    int frame(bool on, bool trg, float x, float y)
-    {
-        main::press_on = on;
-        main::press_trg = trg;
-        main::press_x = x;
-        main::press_y = y;
-        const int result = title_main::title_rev_step();
-        t.run_frames(1);
-        return result;
     }
 };
 

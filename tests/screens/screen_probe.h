@@ -1,6 +1,7 @@
-// What a player would see of one screen's objects: for every shown object of a class and id,
-// its picture, place, scale and drawing order, so that a test can ask for "the plate of stage
-// 7" instead of walking the scene itself.
+// A screen on a test engine, driven frame by frame as the frame routine drives it, and what a
+// player would see of its objects: for every shown object of a class and id, its picture,
+// place, scale and drawing order, so that a test can ask for "the plate of stage 7" instead
+// of walking the scene itself.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "shell/main.h"
+#include "sound/se_manager.h"
 #include "support/test_context.h"
 
 namespace quill::testing {
@@ -48,5 +51,52 @@ shown_obj get_one_shown(const engine::scene& world, int id, int sub_id = 0)
         if (s.sub_id == sub_id) return s;
     return {};
 }
+
+// ---- Driving a screen -------------------------------------------------------------------
+
+// The engine, the two sound players, and one screen's step run with a given pointer. R is
+// what the screen's step returns.
+template <class R>
+struct screen_driver {
+    test_context t;
+    R (*step)();  // the screen's per-frame step
+
+    explicit screen_driver(R (*screen_step)()) : step(screen_step)
+    {
+        main::se = se_manager::SE_Add(1);
+        main::bgm = se_manager::SE_Add(0);
+        t.run_frames(1);  // the players attach their sources
+    }
+    ~screen_driver() { main::se = main::bgm = nullptr; }
+    screen_driver(const screen_driver&) = delete;
+    screen_driver& operator=(const screen_driver&) = delete;
+
+    // One frame: the pointer as given, the screen's step, then every object's own frame.
+    R frame(bool on, bool trg, float x, float y)
+    {
+        main::press_on = on;
+        main::press_trg = trg;
+        main::press_x = x;
+        main::press_y = y;
+        const R result = step();
+        t.run_frames(1);
+        return result;
+    }
+    // The pointer goes down at (x, y).
+    R press(float x, float y) { return frame(true, true, x, y); }
+    // The pointer stays down, now at (x, y).
+    R hold(float x, float y) { return frame(true, false, x, y); }
+    // A frame with the pointer up.
+    R idle() { return frame(false, false, 0, 0); }
+    // A press and a release frame; the press frame's result.
+    R tap(float x, float y)
+    {
+        const R result = press(x, y);
+        idle();
+        return result;
+    }
+    // Times effect n was heard.
+    int count_se(int n) const { return t.trace.count_event("se " + std::to_string(n)); }
+};
 
 }  // namespace quill::testing

@@ -52,11 +52,17 @@ constexpr float video_x = 0, video_y = -136;  // centre of the panel's video but
 constexpr float take_x = 0, take_y = -366;    // centre of the panel's take button
 constexpr float box_x = 382, box_y = -34;     // the present box
 
-struct title_screen {
-    test_context t;
+// The title's step as the frame routine runs it, after the daily countdown.
+int run_title_frame()
+{
+    main::update_dayly_countdown();
+    return title_main::title_main_step();
+}
+
+struct title_screen : testing::screen_driver<int> {
     hand_reward* video = nullptr;
 
-    title_screen()
+    title_screen() : screen_driver(run_title_frame)
     {
         // Static state outlives a screen: start every case from a closed panel.
         title_main::dayly_bonus_step = 0;
@@ -64,14 +70,10 @@ struct title_screen {
         title_main::dayly_bonus_type = 0;
         title_main::dayly_bonus_retry = 0;
         main::hint_num = 0;
-        main::press_on = main::press_trg = false;
 
         engine::object& o = t.world->create_object(std::string(ad_sdk::reward_object_name));
         video = static_cast<hand_reward*>(&o.add_behaviour(std::make_unique<hand_reward>()));
         koukoku::koukoku_init();
-        main::se = se_manager::SE_Add(1);
-        main::bgm = se_manager::SE_Add(0);
-        t.run_frames(1);
 
         main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
         main::update_dayly_countdown();
@@ -79,35 +81,8 @@ struct title_screen {
         t.run_frames(1);
         t.trace.events.clear();
     }
-    ~title_screen()
-    {
-        main::se = main::bgm = nullptr;
-        koukoku::rewardUtility = koukoku::interUtility = nullptr;
-    }
+    ~title_screen() { koukoku::rewardUtility = koukoku::interUtility = nullptr; }
 
-    // One frame as the frame routine runs it: countdown, the title's step, every object.
-    int frame(bool on, bool trg, float x, float y)
-    {
-        main::press_on = on;
-        main::press_trg = trg;
-        main::press_x = x;
-        main::press_y = y;
-        main::update_dayly_countdown();
-        const int result = title_main::title_main_step();
-        t.run_frames(1);
-        return result;
-    }
-    int press(float x, float y) { return frame(true, true, x, y); }
-    int hold(float x, float y) { return frame(true, false, x, y); }
-    int idle() { return frame(false, false, 0, 0); }
-    // A tap: the press, then a release frame.
-    int tap(float x, float y)
-    {
-        const int result = press(x, y);
-        idle();
-        return result;
-    }
-    int count_se(int n) const { return t.trace.count_event("se " + std::to_string(n)); }
     std::string get_image(int id, int sub = 0) const { return get_one_shown<title_obj>(*t.world, id, sub).image; }
 };
 
