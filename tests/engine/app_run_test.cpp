@@ -1,12 +1,14 @@
-// The headless app loop with a small test game in place of Quill: frame numbering, the
+// The app loop with a small test game in place of Quill. Headless: frame numbering, the
 // stepped clock, the seeded random numbers, the pointer script through the camera, shots of
 // exactly the frames asked for, the log, the trace, the state dump, quit handlers, the store's
-// folder, and exit status 2 for files that cannot be read or written.
+// folder, and exit status 2 for files that cannot be read or written. Windowed, on SDL's dummy
+// video driver: the same game runs a given number of frames in a half-size window.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/app.h"
@@ -208,6 +210,28 @@ TEST_F(headless_run_test, a_file_that_cannot_be_read_or_written_gives_status_2)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_EQ(err.rfind("quill: ", 0), 0u) << c.what << ": " << err;
     }
+}
+
+TEST_F(headless_run_test, windowed_on_the_dummy_driver_runs_the_frames_asked_for)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    opt.headless = false;
+    opt.frames = 5;
+    opt.data_dir = out.get_file("data");
+    opt.shots = {{4, out.get_file("window.png")}};
+    opt.state_out = out.get_file("state.txt");
+    ASSERT_EQ(engine::run_app(opt, game), 0);
+    EXPECT_EQ(game.seen.frames, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(game.seen.quit);
+    EXPECT_FALSE(game.seen.gui_frames.empty());
+    EXPECT_EQ(engine_testing::read_text(out.get_file("state.txt")), "frames=5\n");
+    EXPECT_EQ(engine_testing::read_text(out.get_file("data/preferences.tsv")), "seen\tint\t4\n");
+    SDL_Surface* shot = IMG_Load(out.get_file("window.png").c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 540);
+    EXPECT_EQ(shot->h, 960);
+    SDL_FreeSurface(shot);
 }
 
 }  // namespace

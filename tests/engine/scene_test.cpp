@@ -166,13 +166,13 @@ TEST_F(scene_test, find_object_returns_the_first_live_object_of_that_name)
 {
     object& first = add("twin");
     object& second = add("twin");
+    EXPECT_LT(first.get_spawn_index(), second.get_spawn_index());
     EXPECT_EQ(world.find_object("twin"), &first);
     EXPECT_EQ(world.find_object("none"), nullptr);
     first.remove();
     EXPECT_EQ(world.find_object("twin"), &second);
     world.run_frame();
     EXPECT_EQ(world.find_object("twin"), &second);
-    EXPECT_LT(first.get_spawn_index(), second.get_spawn_index());
 }
 
 // ---- Spawning from templates ------------------------------------------------------------

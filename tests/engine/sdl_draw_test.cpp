@@ -150,4 +150,25 @@ TEST_F(sdl_draw_test, the_later_spawn_lies_on_top_of_an_equal_order)
     EXPECT_RGB(get_pixel(0, 0), 255, 0, 0);  // the second one's red half
 }
 
+TEST_F(sdl_draw_test, a_label_draws_inside_its_rectangle_only)
+{
+    draw();
+    engine::sdl_gui gui(renderer);
+    gui.draw_label({10, 10, 50, 30}, "WWWW WWWW WWWW WWWW", 20, {1, 1, 1, 1});
+    SDL_RenderFlush(renderer);
+    int lit_inside = 0, lit_outside = 0;
+    for (int y = 0; y < screen; ++y) {
+        for (int x = 0; x < screen; ++x) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            Uint8 r, g, b;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+            const bool lit = r > 0 || g > 0 || b > 0;
+            const bool inside = x >= 10 && x < 60 && y >= 10 && y < 40;
+            (inside ? lit_inside : lit_outside) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit_inside, 50);
+    EXPECT_EQ(lit_outside, 0) << "what does not fit is cut off";
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 
 #include "engine/clocks.h"
@@ -82,18 +85,55 @@ TEST(stepped_clock, moves_exactly_one_sixtieth_of_a_second_per_frame)
     EXPECT_EQ(clock.get_now_local().get_ticks() - start.get_ticks(), engine::date_time::ticks_per_second / 60);
 }
 
-TEST(clocks, zone_offset_follows_tz)
+// Sets the process's time zone for one test (POSIX rules, so no zone database is needed).
+class zone_test : public ::testing::Test {
+protected:
+    void set_zone(const char* tz)
+    {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_ = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+};
+
+TEST_F(zone_test, the_zone_offset_follows_tz_and_daylight_saving)
 {
-    // CTest runs the engine tests with TZ=UTC.
-    const char* tz = std::getenv("TZ");
-    if (!tz || std::string(tz) != "UTC") GTEST_SKIP() << "needs TZ=UTC";
     std::int64_t frame = 0;
-    engine::stepped_clock clock(*engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::local), frame);
-    EXPECT_EQ(clock.get_zone_offset_seconds(), 0);
+    const auto summer = *engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::local);
+    const auto winter = *engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::local);
+
+    set_zone("UTC0");
+    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 0);
     EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 0);
+    set_zone("JST-9");
+    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 9 * 3600);
+    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 9 * 3600);
+    set_zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 3600);
+    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 7200);
+}
+
+TEST_F(zone_test, the_real_clock_reads_local_time)
+{
+    set_zone("UTC0");
+    const std::time_t before = std::time(nullptr);
     const engine::date_time now = engine::real_clock().get_now_local();
     EXPECT_EQ(now.get_kind(), engine::time_kind::local);
-    EXPECT_GT(now.get_civil().year, 2020);
+    std::tm utc{};
+    gmtime_r(&before, &utc);
+    const auto expected = engine::date_time::from_civil(
+        {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec}, engine::time_kind::local);
+    EXPECT_NEAR(now.get_seconds_since(expected), 0.5, 1.5);
+    set_zone("JST-9");
+    EXPECT_NEAR(engine::real_clock().get_now_local().get_seconds_since(now), 9 * 3600.0, 2.0);
 }
 
 // ---- Platform, resources, trace ---------------------------------------------------------
