@@ -171,11 +171,15 @@ def ad_banner(nn):
            crect(0, -2, 684, 140, 28, fill="none", stroke="#FFFFFF", stroke_opacity=0.15, stroke_width=2))
     icon = ad_icon_pipes(cv) if banner == 0 else ad_icon_stars(cv)
     cv.add(at(group(icon, filter=cv.shadow(blur=3, dy=3, opacity=0.35)), -272, 0))
+    # name over pitch, the pair centred on the banner's height
     name = text.shape(strings.get(app["key"] + "_name", 0), 42, 0)
-    cv.add(text.place_left(name, -192, -34, fill="#FFFFFF"))
-    pitch = text.fit(strings.get(app["key"] + "_pitch", code), 28, code, max_w=380, max_h=78, width=380,
-                     align="left", bold=False, spacing=0.95)
-    cv.add(text.path_at(pitch, -192, -6, fill="#FFFFFF", fill_opacity=0.92))
+    pitch = text.fit(strings.get(app["key"] + "_pitch", code), 27, code, max_w=380, max_h=74, width=380,
+                     align="left", bold=False, spacing=0.92)
+    gap = 8
+    top = -(name.ink_h + gap + pitch.logical[1]) / 2
+    cv.add(text.place_left(name, -192, top + name.ink_h / 2, fill="#FFFFFF"),
+           text.path_at(pitch, -192 - pitch.ink[0], top + name.ink_h + gap - (pitch.ink[1] * 0.35), fill="#FFFFFF",
+                        fill_opacity=0.92))
     get = text.fit(strings.get("ad_get", code), 32, code, max_w=92)
     cv.add(crect(268, 0, 118, 64, 32, fill="#FFFFFF", filter=cv.shadow(blur=2, dy=3, opacity=0.3)),
            text.place(get, 268, 0, fill=app["accent"]))
@@ -201,7 +205,7 @@ def how_to_panel(nn):
     cv.add(crect(dx, dy, dw, dh, 36, fill=inset, stroke="#000000", stroke_opacity=0.25, stroke_width=3),
            at(HOW_DIAGRAMS[panel_no](cv, code), dx, dy))
     body = text.fit(strings.get(f"how_body_{panel_no}", code), 48 if code == 0 else 46, code, max_w=760,
-                    max_h=300, width=760, bold=False, spacing=1.15)
+                    max_h=330, width=760, bold=False, spacing=1.15)
     cv.add(text.path_at_center(body, 0, 250, fill=st.TEXT))
     # which of the six this is
     for i in range(6):

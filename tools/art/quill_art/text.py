@@ -126,7 +126,10 @@ def _check_faces(layout, text):
 
 def fit(text, size, code=0, max_w=None, max_h=None, min_size=10, **kw):
     """Like shape, but the size shrinks until the text fits max_w x max_h (wrapping at
-    kw['width'] when given)."""
+    kw['width'] when given). A text with its own line breaks is not wrapped: it keeps the
+    lines it was written with and only shrinks."""
+    if "\n" in text:
+        kw = dict(kw, width=None)
     while True:
         sh = shape(text, size, code, **kw)
         w, h = sh.logical
