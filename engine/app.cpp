@@ -18,7 +18,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,6 +25,7 @@
 
 #include "engine/clocks.h"
 #include "engine/context.h"
+#include "engine/file_text.h"
 #include "engine/pointer_script.h"
 #include "engine/platform_services.h"
 #include "engine/prefs_store.h"
@@ -67,16 +67,6 @@ bool is_ads_mode(std::string_view mode)
 }
 
 // ---- Files ------------------------------------------------------------------------------
-
-std::optional<std::string> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
 
 void print_error(const std::string& message) { std::fprintf(stderr, "quill: %s\n", message.c_str()); }
 
@@ -707,7 +697,7 @@ int run_app(const app_options& opt, game_hooks& game)
 {
     std::optional<pointer_player> script;
     if (!opt.input_file.empty()) {
-        const std::optional<std::string> text = read_file(opt.input_file);
+        const std::optional<std::string> text = read_file_text(opt.input_file);
         if (!text) {
             print_error("cannot read " + opt.input_file);
             return 2;

@@ -4,10 +4,10 @@
 #include "engine/platform_services.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <SDL.h>
+
+#include "engine/file_text.h"
 
 #ifndef QUILL_SOURCE_RESOURCES
 #define QUILL_SOURCE_RESOURCES "resources"
@@ -92,12 +92,7 @@ void system_platform::open_url(std::string_view address)
 std::optional<std::string> folder_resources::load_text(std::string_view path) const
 {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(root_ + "/" + std::string(path) + ".txt", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    return read_file_text(root_ + "/" + std::string(path) + ".txt");
 }
 
 std::string find_resource_folder(const std::string& chosen)

@@ -4,9 +4,8 @@
 #include "engine/prefab.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "engine/file_text.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -123,12 +122,8 @@ const prefab* prefab_library::load_prefab(std::string_view name)
     if (const auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
 
     std::unique_ptr<prefab> loaded;
-    std::ifstream in(folder_ + "/" + std::string(name) + ".prefab", std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        loaded = std::make_unique<prefab>(prefab::parse(std::string(name), text.str()));
-    }
+    if (const std::optional<std::string> text = read_file_text(folder_ + "/" + std::string(name) + ".prefab"))
+        loaded = std::make_unique<prefab>(prefab::parse(std::string(name), *text));
     const prefab* result = loaded.get();
     prefabs_.emplace(std::string(name), std::move(loaded));
     return result;

@@ -7,11 +7,11 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/file_text.h"
 
 namespace engine {
 
@@ -97,15 +97,13 @@ std::string file_prefs::get_path() const { return folder_ + "/" + file_name; }
 void file_prefs::load()
 {
     values_.clear();
-    std::ifstream in(get_path(), std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> file = read_file_text(get_path());
+    if (!file) {
         std::error_code ec;
         if (std::filesystem::exists(get_path(), ec)) log_.write_line("PREFS LOAD FAILED: " + get_path());
         return;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
+    const std::string& text = *file;
 
     auto skip = [this](std::size_t line_number, std::string_view why) {
         log_.write_line("PREFS SKIP LINE " + std::to_string(line_number) + ": " + std::string(why));
