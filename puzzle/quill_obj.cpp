@@ -450,9 +450,10 @@ void quill_obj::draw_bonus_box()
 {
     const int p = gamemain::result_bonus_step;
     const int m = gamemain::result_bonus_ctr;
-    const int first_phase = id == id_box_glow ? 3 : id == id_box_bonus ? 4 : 1;
-    const int last_phase = id == id_box_bonus ? 5 : p;
-    if (!gamemain::is_result || p < first_phase || p > last_phase) {
+    // The box and its lid from the drop on, the glow from its rise on, the bonus only while
+    // it shows and flies.
+    const bool is_in_phase = id == id_box_bonus ? p == 4 || p == 5 : p >= (id == id_box_glow ? 3 : 1);
+    if (!gamemain::is_result || !is_in_phase) {
         set_visible(false);
         return;
     }
