@@ -21,6 +21,8 @@ float maincamera::get_v_scale(int width_px, int height_px)
     return v < 1.0f ? 1.0f : v;
 }
 
+void maincamera::on_create() { on_start(); }
+
 void maincamera::on_start()
 {
     if (host::ctx) cam = &host::ctx->view;

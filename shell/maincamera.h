@@ -18,7 +18,10 @@ public:
 
     engine::camera* cam = nullptr;  // the engine's camera
 
-    // Fetches the camera and fits it at once, so the first frame's pointer is right.
+    // Fits the camera as soon as it exists, so that a pointer sampled in the very first
+    // frame is already converted with the right size.
+    void on_create() override;
+    // Fetches the camera and fits it.
     void on_start() override;
     // Refits the camera.
     void on_frame() override;
