@@ -1,0 +1,148 @@
+// quill_bench: the game's speed and memory figures, each with its target.
+//
+//   quill_bench [--check] [Google Benchmark options]
+//
+// Every benchmark runs in repetitions and reports its median. With --check the medians are
+// compared with the targets below after the run, one line per figure, and the exit status is
+// 1 when any figure misses its target or could not be measured. docs/performance.md lists the
+// same targets with the figures measured on the reference machine.
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/benchmarks.h"
+
+namespace {
+
+// ---- Targets ----------------------------------------------------------------------------
+
+struct target {
+    const char* benchmark;  // registered name
+    const char* figure;     // "time" (median real time) or a counter's name
+    double limit;           // the most the figure may be
+    const char* unit;       // of limit: "us", "ms" or the counter's own
+};
+
+constexpr target targets[] = {
+    {"frame/play", "time", 75, "us"},
+    {"frame/play", "allocs_per_frame", 0, "allocations"},
+    {"frame/title", "allocs_per_frame", 0, "allocations"},
+    {"frame/stage_select", "allocs_per_frame", 0, "allocations"},
+    {"frame/settings", "allocs_per_frame", 0, "allocations"},
+    {"draw_list/play_all_923", "time", 100, "us"},
+    {"stage_reader/largest", "time", 50, "us"},
+    {"process/startup", "time", 200, "ms"},
+    {"process/play_600_frames", "peak_rss_mb", 80, "MB"},
+    {"process/stagecheck_pack", "time", 2000, "ms"},
+};
+
+// ---- Registration -----------------------------------------------------------------------
+
+void register_benchmarks()
+{
+    using namespace quill::bench;
+    auto frames = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    frames("frame/title", measure_title_frame);
+    frames("frame/settings", measure_settings_frame);
+    frames("frame/stage_select", measure_stage_select_frame);
+    frames("frame/play", measure_play_frame);
+    frames("draw_list/play_shown", measure_play_draw_list);
+    frames("stage_reader/largest", measure_largest_stage_read);
+    frames("stage_reader/pack", measure_pack_read);
+    benchmark::RegisterBenchmark("process/startup", measure_startup)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("process/play_600_frames", measure_play_memory)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("process/stagecheck_pack", measure_pack_check)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    // Last: it leaves the play screen in a state no player could reach.
+    frames("draw_list/play_all_923", measure_full_draw_list);
+}
+
+// ---- Checking ---------------------------------------------------------------------------
+
+// The console's report, keeping the medians (and the errors) for the check.
+class figure_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.error_occurred) errors_[name] = run.error_message;
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            figures_[name]["time"] = get_microseconds(run);
+            for (const auto& [counter, value] : run.counters) figures_[name][counter] = value.value;
+        }
+    }
+
+    // One line per target; true when all are met.
+    bool check_targets() const
+    {
+        bool all = true;
+        std::printf("\nTargets:\n");
+        for (const target& t : targets) {
+            const auto f = figures_.find(t.benchmark);
+            const bool has = f != figures_.end() && f->second.count(t.figure);
+            if (!has) {
+                const auto e = errors_.find(t.benchmark);
+                std::printf("  MISSING  %-26s %-17s not measured%s%s\n", t.benchmark, t.figure,
+                            e == errors_.end() ? "" : ": ", e == errors_.end() ? "" : e->second.c_str());
+                all = false;
+                continue;
+            }
+            double v = f->second.at(t.figure);
+            if (std::strcmp(t.figure, "time") == 0 && std::strcmp(t.unit, "ms") == 0) v /= 1000;
+            const bool ok = v <= t.limit;
+            all = all && ok;
+            std::printf("  %-8s %-26s %-17s %10.2f %-11s (target at most %g)\n", ok ? "OK" : "MISSED", t.benchmark,
+                        t.figure, v, t.unit, t.limit);
+        }
+        return all;
+    }
+
+private:
+    static double get_microseconds(const Run& run)
+    {
+        const double t = run.GetAdjustedRealTime();
+        switch (run.time_unit) {
+        case benchmark::kNanosecond: return t / 1000;
+        case benchmark::kMicrosecond: return t;
+        case benchmark::kMillisecond: return t * 1000;
+        case benchmark::kSecond: return t * 1e6;
+        }
+        return t;
+    }
+
+    std::map<std::string, std::map<std::string, double>> figures_;
+    std::map<std::string, std::string> errors_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--record-play") == 0)
+        return quill::bench::record_play_script(argv[2], argv[3], std::stoi(argv[4]));
+
+    bool check = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) check = true;
+        else args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    register_benchmarks();
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    figure_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return check && !reporter.check_targets() ? 1 : 0;
+}

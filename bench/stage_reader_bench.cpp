@@ -1,0 +1,80 @@
+// The stage reader on its pure text entry, as the game calls it for every game: the largest
+// stage there can be, and every stage of the pack. Log lines go to the benchmark game's
+// in-memory log, as in the game they go to the engine's.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "bench/bench_game.h"
+#include "bench/benchmarks.h"
+#include "puzzle/load_stage_data.h"
+
+namespace quill::bench {
+
+namespace {
+
+// The texts of resources/Text/*.txt, in name order.
+std::vector<std::string> read_pack()
+{
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+        if (entry.path().extension() == ".txt") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> texts;
+    for (const auto& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        texts.push_back(text.str());
+    }
+    return texts;
+}
+
+// Microseconds of one read of text, the median of a few.
+double time_one_read(const std::string& text)
+{
+    std::vector<double> us;
+    for (int i = 0; i < 15; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(load_stage_data::load_stage_text(text));
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    return us[us.size() / 2];
+}
+
+}  // namespace
+
+void measure_largest_stage_read(benchmark::State& state)
+{
+    bench_game::get();  // the game's log sink
+    const std::string text = read_bench_fixture("largest_stage.txt");
+    if (load_stage_data::load_stage_text(text) != load_stage_data::result_ok) {
+        state.SkipWithError("the largest stage does not read");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(load_stage_data::load_stage_text(text));
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void measure_pack_read(benchmark::State& state)
+{
+    bench_game::get();
+    const std::vector<std::string> pack = read_pack();
+    if (pack.empty()) {
+        state.SkipWithError("no stage texts in resources/Text");
+        return;
+    }
+    double slowest = 0;
+    for (const std::string& text : pack) slowest = std::max(slowest, time_one_read(text));
+    for (auto _ : state)
+        for (const std::string& text : pack) benchmark::DoNotOptimize(load_stage_data::load_stage_text(text));
+    state.counters["stages"] = static_cast<double>(pack.size());
+    state.counters["slowest_stage_us"] = slowest;
+}
+
+}  // namespace quill::bench
