@@ -4,17 +4,20 @@
 // screen are kept in the build folder under screens_shots/ for a look by eye.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "e2e/screens_e2e.h"
 #include "support/headless_run.h"
 
 namespace quill {
 namespace {
 
+using testing::get_trace_at;
+using testing::has_trace;
 using testing::headless_run;
+using testing::keep_shot;
 
 // ---- Places and moments ------------------------------------------------------------------
 
@@ -35,31 +38,6 @@ constexpr float first_plate_x = -300, first_plate_y = 300;
 constexpr long settings_back = 30;
 constexpr long title_open = 130;
 constexpr long box_tap = 150;
-
-// Keeps a screenshot where a person can look at it after the run.
-void keep_shot(const std::string& path, const std::string& name)
-{
-    const std::filesystem::path dir = std::filesystem::path(QUILL_BUILD_DIR) / "screens_shots";
-    std::filesystem::create_directories(dir);
-    std::error_code ec;
-    std::filesystem::copy_file(path, dir / name, std::filesystem::copy_options::overwrite_existing, ec);
-}
-
-// Trace lines of one frame.
-std::vector<std::string> get_trace_at(const headless_run& r, long frame)
-{
-    std::vector<std::string> at;
-    const std::string prefix = std::to_string(frame) + " ";
-    for (const std::string& l : r.get_trace())
-        if (l.rfind(prefix, 0) == 0) at.push_back(l.substr(prefix.size()));
-    return at;
-}
-
-bool has_trace(const headless_run& r, long frame, const std::string& event)
-{
-    const auto at = get_trace_at(r, frame);
-    return std::find(at.begin(), at.end(), event) != at.end();
-}
 
 // Shots asked for, kept after the run under their names.
 struct shots {
