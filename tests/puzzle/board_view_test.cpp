@@ -52,6 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
         position_case{"single_precision_order", 1020, 1020, 125, 0, 0, 637, -675}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(board_view, a_point_number_beyond_the_table_stands_at_the_figure_centre)
+{
+    // A damaged stage can name point 99 in a line or the answer; the view must not read
+    // beyond its 64 rows.
+    set_stage({{100, 100}, {900, 900}}, {});
+    qm::disp_scale = 200;
+    qm::disp_off_x = 7;
+    qm::disp_off_y = 5;
+    for (int pid : {64, 99, -1, INT_MAX, INT_MIN}) {
+        EXPECT_EQ(qm::get_disp_point_x(pid), 7) << pid;
+        EXPECT_EQ(qm::get_disp_point_y(pid), 5 - 38) << pid;
+    }
+}
+
 // ---- Zoom -------------------------------------------------------------------------------
 
 TEST(board_view, zoom_steps_up_and_down_the_table)
