@@ -42,7 +42,7 @@ constexpr long box_tap = 150;
 // Shots asked for, kept after the run under their names.
 struct shots {
     headless_run& r;
-    std::vector<std::pair<std::string, std::string>> taken;  // path, name
+    std::vector<std::pair<std::string, std::string>> taken{};  // path, name
     void add(long frame, const std::string& name) { taken.emplace_back(r.add_shot(frame, name), name); }
     void keep()
     {
@@ -100,7 +100,9 @@ TEST(screens_flow, first_launch_settings_then_title_bonus_with_video_and_stage_s
     EXPECT_TRUE(has_trace(r, 10, "se 0"));
     for (const std::string& l : r.get_trace()) {
         const long frame = std::stol(l);
-        if (frame >= 20) EXPECT_EQ(l.find(" se "), std::string::npos) << l;
+        if (frame >= 20) {
+            EXPECT_EQ(l.find(" se "), std::string::npos) << l;
+        }
         EXPECT_EQ(l.find(" bgm 0"), std::string::npos) << l;
     }
 
