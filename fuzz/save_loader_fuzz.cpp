@@ -35,15 +35,6 @@ loaded get_loaded()
             main::clear_bonus_num, player_data::save_count, main::nextdaylytime, main::stage_info, main::disp_info};
 }
 
-// Loads as the start-up sequence does.
-void load_as_startup()
-{
-    main::stage_info.fill(0);
-    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
-    player_data::vertioncheck();
-    player_data::load_all();
-}
-
 void fill_store(engine::prefs& store, std::string_view text)
 {
     store.erase_all();
@@ -76,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.set_as_host();
     fill_store(*world.store, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    load_as_startup();
+    quill::soak::load_as_startup();
     if (main::hint_num < quill::hint_count::min_hint_num || main::hint_num > quill::hint_count::max_hint_num) {
         std::fprintf(stderr, "save_loader: hint_num %d\n", main::hint_num);
         std::abort();
     }
     player_data::save_all();
     const loaded first = get_loaded();
-    load_as_startup();
+    quill::soak::load_as_startup();
     if (!(get_loaded() == first)) {
         std::fprintf(stderr, "save_loader: a saved store loads differently from the state it was saved from\n");
         std::abort();

@@ -97,15 +97,6 @@ std::string describe_difference(const saved_state& want, const saved_state& got)
 
 // ---- The saves --------------------------------------------------------------------------
 
-// Loads the store as the start-up sequence does.
-void load_as_startup()
-{
-    main::stage_info.fill(0);
-    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
-    player_data::vertioncheck();
-    player_data::load_all();
-}
-
 // Save number k: every third one grants hints, clears the next stage and takes the daily
 // bonus; the others spend a hint (which saves by itself).
 void make_save(int k)

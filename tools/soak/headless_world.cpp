@@ -197,17 +197,24 @@ void headless_world::end()
     boot_.end_game();
 }
 
+void load_as_startup()
+{
+    main::stage_info.fill(0);
+    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::vertioncheck();
+    player_data::load_all();
+}
+
 void write_progress(headless_world& w, int cleared)
 {
     w.set_as_host();
+    load_as_startup();
     main::stage_info.fill(0);
     for (int s = 1; s <= cleared && s < main::max_data_stage; ++s) main::stage_info[static_cast<std::size_t>(s)] = 2;
     if (cleared + 1 < main::max_data_stage) main::stage_info[static_cast<std::size_t>(cleared) + 1] = 1;
-    main::disp_info.fill(0);
     for (int i = 0; i <= 5; ++i) main::disp_info[static_cast<std::size_t>(i)] = 1;  // the how-to panels
     main::disp_info[21] = 1;                                                         // the first launch
     player_data::save_all();
-    player_data::save_count = 0;
 }
 
 }  // namespace quill::soak

@@ -184,9 +184,13 @@ private:
     bool ended_ = false;
 };
 
+// Loads the store of the host world into main as the start-up sequence does: stage states
+// cleared, the daily-bonus moment at its start value, the version check, the load.
+void load_as_startup();
+
 // Saves, into the world's store, the progress of a player who has cleared stages 1 to
-// cleared (the next one open), has seen the first launch's settings and every how-to panel.
-// Call before begin().
+// cleared (the next one open), has seen the first launch's settings and every how-to panel;
+// everything else is as the store held it. Call before begin().
 void write_progress(headless_world& w, int cleared);
 
 // The source tree's resource folder (the build knows it).

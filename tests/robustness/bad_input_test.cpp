@@ -1,0 +1,230 @@
+// Damaged input, case by case from tests/fixtures/bad_input: stage texts with the result and
+// counts the reader must give (and, for those that read, a stretch of play on the real play
+// screen, which must draw nothing at a place that is not a number whatever the stage holds),
+// and preference stores with what loading each must bring back. Each table row is one case.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/prefs_store.h"
+#include "progress/player_data.h"
+#include "puzzle/load_stage_data.h"
+#include "puzzle/quill_main.h"
+#include "screens/gamemain.h"
+#include "shell/host.h"
+#include "shell/main.h"
+#include "support/test_context.h"
+
+namespace quill {
+namespace {
+
+const std::string fixture_dir = std::string(QUILL_SOURCE_DIR) + "/tests/fixtures/bad_input/";
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The rows of a table file: tab-separated fields, '#' lines and blank lines skipped.
+std::vector<std::vector<std::string>> read_table(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(read_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A test name from a fixture's file name.
+std::string get_case_name(const std::string& file) { return file.substr(0, file.find('.')); }
+
+// ---- Stage texts ------------------------------------------------------------------------
+
+struct stage_case {
+    std::string file;
+    int result = 0;
+    int point_num = 0;
+    int line_num = 0;
+    int anser_num = 0;
+    int quest_num = 0;
+    std::string what;
+};
+
+void PrintTo(const stage_case& c, std::ostream* os) { *os << c.file; }
+
+std::vector<stage_case> read_stage_cases()
+{
+    std::vector<stage_case> out;
+    for (const auto& f : read_table(fixture_dir + "stages/expected.tsv"))
+        if (f.size() == 7) out.push_back({f[0], std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), f[6]});
+    return out;
+}
+
+// Whether every sprite shown sits, turns and scales by numbers.
+bool is_every_sprite_placed(const engine::scene& world, std::string& bad)
+{
+    bool ok = true;
+    world.for_each_visible([&](const engine::object& o, const engine::sprite_renderer&) {
+        auto& t = const_cast<engine::object&>(o).get_transform();
+        const float v[] = {t.position.x, t.position.y, t.rotation, t.scale.x, t.scale.y};
+        for (float x : v)
+            if (!std::isfinite(x) && ok) {
+                ok = false;
+                bad = o.get_name();
+            }
+    });
+    return ok;
+}
+
+// The play screen on the stage now loaded: taps on every point, then on each button in turn,
+// with hints to spend, for a few hundred frames.
+void play_loaded_stage(testing::test_context& t)
+{
+    for (int i = 0; i <= 5; ++i) main::disp_info[static_cast<std::size_t>(i)] = 1;
+    main::hint_num = 20;
+    quill_main::quill_main_init();
+    const stage_data& s = gamemain::stage_data_work;
+
+    std::vector<std::array<float, 2>> targets;
+    for (int round = 0; round < 3; ++round)
+        for (int p = 0; p < s.point_num; ++p) targets.push_back({quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p)});
+    for (const button_data& row : quill_main::blist)
+        if (row.id >= 0 && row.is_button && row.name != "bt_title") {
+            targets.push_back({row.x, row.y});
+            for (int p = 0; p < s.point_num && p < 4; ++p)
+                targets.push_back({quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p)});
+        }
+
+    int frame = 0;
+    for (const auto& at : targets) {
+        // Down for a frame, up for the frames a move needs to draw and the touch lock.
+        for (int i = 0; i < 32; ++i, ++frame) {
+            main::press_on = i == 0;
+            main::press_trg = i == 0;
+            main::press_x = at[0];
+            main::press_y = at[1];
+            const bool ended = quill_main::quill_main_step();
+            t.run_frames(1);
+            ASSERT_GE(quill_main::play_num, 0);
+            ASSERT_LE(quill_main::play_num, quill_main::play_line_rows);
+            std::string bad;
+            ASSERT_TRUE(is_every_sprite_placed(*t.world, bad)) << bad << " at frame " << frame;
+            if (ended) return;
+        }
+    }
+}
+
+class damaged_stage : public ::testing::TestWithParam<stage_case> {};
+
+TEST_P(damaged_stage, reads_as_its_table_says_and_plays_without_harm)
+{
+    const stage_case& c = GetParam();
+    testing::test_context t;
+    stage_data& s = gamemain::stage_data_work;
+    s.reset();
+    const int result = load_stage_data::load_stage_text(read_file(fixture_dir + "stages/" + c.file));
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(s.is_ok, result == load_stage_data::result_ok);
+    EXPECT_EQ(s.point_num, c.point_num);
+    EXPECT_EQ(s.line_num, c.line_num);
+    EXPECT_EQ(s.anser_num, c.anser_num);
+    EXPECT_EQ(s.quest_num, c.quest_num);
+    if (result == load_stage_data::result_ok) play_loaded_stage(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(bad_input, damaged_stage, ::testing::ValuesIn(read_stage_cases()),
+                         [](const auto& info) { return get_case_name(info.param.file); });
+
+// ---- Preference stores ------------------------------------------------------------------
+
+struct store_case {
+    std::string file;
+    int hint_num = 0;
+    int clear_bonus_num = 0;
+    std::string stage_info;  // runs "FROM-TO:STATE" or "N:STATE", space-separated
+    std::string nextdaylytime;
+    std::string log;
+    std::string what;
+};
+
+void PrintTo(const store_case& c, std::ostream* os) { *os << c.file; }
+
+std::vector<store_case> read_store_cases()
+{
+    std::vector<store_case> out;
+    for (const auto& f : read_table(fixture_dir + "stores/expected.tsv"))
+        if (f.size() == 7) out.push_back({f[0], std::stoi(f[1]), std::stoi(f[2]), f[3], f[4], f[5], f[6]});
+    return out;
+}
+
+std::array<int, main::max_data_stage> get_expected_stages(const std::string& runs)
+{
+    std::array<int, main::max_data_stage> out{};
+    std::istringstream in(runs);
+    std::string run;
+    while (in >> run) {
+        const std::size_t colon = run.find(':');
+        const std::string range = run.substr(0, colon);
+        const std::size_t dash = range.find('-');
+        const int from = std::stoi(range.substr(0, dash));
+        const int to = dash == std::string::npos ? from : std::stoi(range.substr(dash + 1));
+        for (int i = from; i <= to; ++i) out[static_cast<std::size_t>(i)] = std::stoi(run.substr(colon + 1));
+    }
+    return out;
+}
+
+class damaged_store : public ::testing::TestWithParam<store_case> {};
+
+TEST_P(damaged_store, loads_as_its_table_says)
+{
+    const store_case& c = GetParam();
+    testing::test_context t;
+    const std::string folder = ::testing::TempDir() + "quill_bad_store_" + get_case_name(c.file);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + engine::file_prefs::file_name, std::ios::binary)
+        << read_file(fixture_dir + "stores/" + c.file);
+
+    // The game's own file store in place of the test's memory store.
+    engine::file_prefs store(folder, t.log);
+    store.load();
+    engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
+                        t.clock,  t.random,  store,     t.os,      t.trace, t.files};
+    host::ctx = &ctx;
+    main::stage_info.fill(0);
+    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::vertioncheck();
+    player_data::load_all();
+    host::ctx = t.ctx.get();
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(main::hint_num, c.hint_num) << c.what;
+    EXPECT_EQ(main::clear_bonus_num, c.clear_bonus_num);
+    EXPECT_EQ(main::stage_info, get_expected_stages(c.stage_info));
+    EXPECT_EQ(main::nextdaylytime.format_iso(), c.nextdaylytime);
+    bool logged = false;
+    for (const std::string& line : t.log.lines) logged = logged || line.starts_with(c.log);
+    EXPECT_TRUE(logged) << "no log line starts with \"" << c.log << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_store_cases()),
+                         [](const auto& info) { return get_case_name(info.param.file); });
+
+}  // namespace
+}  // namespace quill
