@@ -1,9 +1,15 @@
 // The monkey soak: the whole game, played by the monkey for a number of frames.
 #include "tools/soak/soak.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "progress/player_data.h"
+#include "puzzle/load_stage_data.h"
 #include "shell/main.h"
 #include "tools/soak/heap_count.h"
 #include "tools/soak/monkey.h"
@@ -32,6 +38,25 @@ void print_report(const soak_options& o, const headless_world& w, const invarian
                  static_cast<long long>(warm_rss / 1024), static_cast<long long>(end_rss / 1024));
 }
 
+// Puts the stage texts of a folder in place of the pack's, stage after stage in name order
+// and round again; false when the folder holds none.
+bool replace_stages(headless_world& w, const std::string& dir)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    if (files.empty()) return false;
+    std::sort(files.begin(), files.end());
+    for (int n = 1; n <= main::max_stage; ++n) {
+        std::ifstream in(files[static_cast<std::size_t>(n - 1) % files.size()], std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        w.files.texts[load_stage_data::get_stage_path(n)] = text.str();
+    }
+    return true;
+}
+
 }  // namespace
 
 int run_soak(const soak_options& o)
@@ -47,6 +72,10 @@ int run_soak(const soak_options& o)
     }
 
     headless_world w(wo);
+    if (!o.stage_dir.empty() && !replace_stages(w, o.stage_dir)) {
+        std::fprintf(stderr, "soak: no stage texts in %s\n", o.stage_dir.c_str());
+        return 2;
+    }
     if (o.progress > 0) write_progress(w, o.progress);
     w.begin();
 
@@ -92,8 +121,9 @@ int run_soak(const soak_options& o)
     std::fprintf(stderr, "soak: FAILED at %s\n", failure.c_str());
     std::fprintf(stderr, "soak: the last log lines:\n");
     for (const std::string& line : w.log.get_lines()) std::fprintf(stderr, "  %s\n", line.c_str());
-    std::fprintf(stderr, "soak: replay with: quill_soak --seed %llu --frames %lld --ads %s --progress %d\n",
-                 static_cast<unsigned long long>(o.seed), static_cast<long long>(f), o.ads.c_str(), o.progress);
+    std::fprintf(stderr, "soak: replay with: quill_soak --seed %llu --frames %lld --ads %s --progress %d%s%s\n",
+                 static_cast<unsigned long long>(o.seed), static_cast<long long>(f), o.ads.c_str(), o.progress,
+                 o.stage_dir.empty() ? "" : " --stages ", o.stage_dir.c_str());
     return 1;
 }
 

@@ -14,6 +14,7 @@ struct soak_options {
     std::string ads = "ready";      // the advertising stand-in's mode
     int progress = 0;               // stages already cleared when the game starts
     std::string data_dir;           // where the store lives; empty: a fresh temporary folder
+    std::string stage_dir;          // stage texts (*.txt) that stand in for the pack, in turn; empty: the pack
     std::int64_t warmup = -1;       // frames before memory must stay flat; -1: a fifth of the run
     std::int64_t heap_slack = 512 * 1024;        // bytes the heap may grow after the warm-up
     std::int64_t resident_slack = 16 << 20;      // bytes the resident set may grow after it

@@ -1,6 +1,6 @@
 // quill_soak: the monkey soak and the crash test of the save, for CI and for long runs.
 //
-//   quill_soak [--seed N] [--frames N] [--ads MODE] [--progress N] [--data DIR] [--warmup N] [--quiet]
+//   quill_soak [--seed N] [--frames N] [--ads MODE] [--progress N] [--stages DIR] [--data DIR] [--warmup N] [--quiet]
 //   quill_soak --crash-test [--kills N] [--seed N] [--max-delay-us N] [--data DIR] [--in-place-store] [--quiet]
 //
 // Exit status 0 when every check held, 1 when one broke (the report on stderr says which, at
@@ -17,13 +17,14 @@ namespace {
 
 constexpr const char* usage =
     "usage: quill_soak [--seed N] [--frames N] [--ads ready|never|fail|missing] [--progress N]\n"
-    "                  [--data DIR] [--warmup N] [--quiet]\n"
+    "                  [--stages DIR] [--data DIR] [--warmup N] [--quiet]\n"
     "       quill_soak --crash-test [--kills N] [--seed N] [--max-delay-us N] [--data DIR]\n"
     "                  [--in-place-store] [--quiet]\n"
     "  --seed N          the monkey's and the game's random numbers (default 1)\n"
     "  --frames N        frames the monkey plays (default 50000)\n"
     "  --ads MODE        the advertising stand-in's mode (default ready)\n"
     "  --progress N      stages already cleared when the game starts (default 0: a fresh install)\n"
+    "  --stages DIR      stage texts (*.txt) played in place of the pack's, in turn (damaged ones too)\n"
     "  --data DIR        the preference store's folder (default: a fresh temporary folder)\n"
     "  --warmup N        frames before the heap must stay flat (default: a fifth of the run)\n"
     "  --crash-test      kill a saver at random instants and check every reloaded store\n"
@@ -81,6 +82,9 @@ int main(int argc, char** argv)
         } else if (arg == "--ads" && value) {
             soak.ads = value;
             ok = soak.ads == "ready" || soak.ads == "never" || soak.ads == "fail" || soak.ads == "missing";
+            ++i;
+        } else if (arg == "--stages" && value) {
+            soak.stage_dir = value;
             ++i;
         } else if (arg == "--data" && value) {
             soak.data_dir = crash.data_dir = value;
