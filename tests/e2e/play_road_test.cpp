@@ -23,35 +23,9 @@ namespace {
 
 using testing::headless_run;
 
-struct xy {
-    float x, y;
-};
-
-// The resource folder the runs use.
-std::string get_resource_dir()
-{
-    const char* dir = std::getenv("QUILL_E2E_RESOURCES");
-    return dir && *dir ? dir : QUILL_RESOURCES;
-}
-
-// Where to tap, in order, to draw stage 1 by its answer (the first tap takes the start point);
-// none when the stage text is missing or does not load.
-std::optional<std::vector<xy>> get_answer_taps()
-{
-    std::ifstream in(get_resource_dir() + "/Text/001.txt", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    gamemain::stage_data_work.reset();
-    if (load_stage_data::load_stage_text(text.str()) != load_stage_data::result_ok) return std::nullopt;
-    const stage_data& s = gamemain::stage_data_work;
-    std::vector<xy> taps;
-    for (int i = 0; i < s.anser_num; ++i) {
-        const auto& p = s.point[static_cast<std::size_t>(s.anser[static_cast<std::size_t>(i)])];
-        taps.push_back({testing::get_board_x(p[0]), testing::get_board_y(p[1])});
-    }
-    return taps;
-}
+using testing::get_answer_taps;
+using testing::get_e2e_resource_dir;
+using testing::xy;
 
 // The frames of an event in the trace ("se 3").
 std::vector<long> get_trace_frames(const headless_run& r, const std::string& event)
@@ -84,8 +58,8 @@ constexpr long clear_counted = 151;
 
 TEST(play_road, a_fresh_store_plays_stage_1_from_the_title_to_the_next_title)
 {
-    const auto taps = get_answer_taps();
-    if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_resource_dir() << " yet";
+    const auto taps = get_answer_taps(1);
+    if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_e2e_resource_dir() << " yet";
     ASSERT_GE(taps->size(), 2u);
     const long moves = static_cast<long>(taps->size()) - 1;
 
@@ -106,7 +80,7 @@ TEST(play_road, a_fresh_store_plays_stage_1_from_the_title_to_the_next_title)
     const std::string half = r.add_shot(last + 15, "half_drawn.png");
     const std::string done = r.add_shot(last + 29 + 35, "complete.png");
     const std::string result = r.add_shot(last + result_shown + 40, "result.png");
-    ASSERT_EQ(r.run(ok + 90, {"--resources", get_resource_dir()}), 0);
+    ASSERT_EQ(r.run(ok + 90, {"--resources", get_e2e_resource_dir()}), 0);
 
     // The log: the stage loaded, the clear counted as a first clear.
     const int loaded = r.find_log("LOAD RESULT:0");
@@ -142,8 +116,8 @@ TEST(play_road, a_fresh_store_plays_stage_1_from_the_title_to_the_next_title)
 
 TEST(play_road, the_fourth_first_clear_opens_the_bonus_box_and_grants_a_hint)
 {
-    const auto taps = get_answer_taps();
-    if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_resource_dir() << " yet";
+    const auto taps = get_answer_taps(1);
+    if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_e2e_resource_dir() << " yet";
 
     headless_run r;
     {
@@ -165,7 +139,7 @@ TEST(play_road, the_fourth_first_clear_opens_the_bonus_box_and_grants_a_hint)
     const std::string lid = r.add_shot(box + 1 + 41 + 20, "bonus_lid.png");
     const std::string shown = r.add_shot(box + 1 + 41 + 41 + 26 + 40, "bonus_shown.png");
     const std::string flying = r.add_shot(box + 1 + 41 + 41 + 26 + 91 + 15, "bonus_flying.png");
-    ASSERT_EQ(r.run(box + 240, {"--resources", get_resource_dir()}), 0);
+    ASSERT_EQ(r.run(box + 240, {"--resources", get_e2e_resource_dir()}), 0);
 
     EXPECT_TRUE(r.has_log("CLAERTrue  1"));
     EXPECT_EQ(get_trace_frames(r, "se 7"), std::vector<long>{box + 1 + 41 + 41 + 26 - 1});

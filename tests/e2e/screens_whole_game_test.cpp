@@ -27,39 +27,9 @@ using testing::get_trace_frames;
 using testing::headless_run;
 using testing::keep_shot;
 
-struct xy {
-    float x, y;
-};
-
-// ---- Stages ------------------------------------------------------------------------------
-
-// The resource folder the run uses (QUILL_E2E_RESOURCES may name another one).
-std::string get_resource_dir()
-{
-    const char* dir = std::getenv("QUILL_E2E_RESOURCES");
-    return dir && *dir ? dir : QUILL_RESOURCES;
-}
-
-// Where to tap, in order, to draw the stage by its answer (the first tap takes the start
-// point); none when its text is missing or does not load.
-std::optional<std::vector<xy>> get_answer_taps(int stage)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "/Text/%03d.txt", stage);
-    std::ifstream in(get_resource_dir() + name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    gamemain::stage_data_work.reset();
-    if (load_stage_data::load_stage_text(text.str()) != load_stage_data::result_ok) return std::nullopt;
-    const stage_data& s = gamemain::stage_data_work;
-    std::vector<xy> taps;
-    for (int i = 0; i < s.anser_num; ++i) {
-        const auto& p = s.point[static_cast<std::size_t>(s.anser[static_cast<std::size_t>(i)])];
-        taps.push_back({testing::get_board_x(p[0]), testing::get_board_y(p[1])});
-    }
-    return taps;
-}
+using testing::get_answer_taps;
+using testing::get_e2e_resource_dir;
+using testing::xy;
 
 // ---- The player's timetable ----------------------------------------------------------------
 
@@ -113,7 +83,7 @@ TEST(whole_game, stages_1_to_50_with_interstitials_and_the_review_request_until_
     std::vector<std::vector<xy>> answers;
     for (int stage = 1; stage <= 50; ++stage) {
         auto taps = get_answer_taps(stage);
-        if (!taps) GTEST_SKIP() << "stage " << stage << " is not in " << get_resource_dir() << " yet";
+        if (!taps) GTEST_SKIP() << "stage " << stage << " is not in " << get_e2e_resource_dir() << " yet";
         answers.push_back(std::move(*taps));
     }
 
@@ -154,7 +124,7 @@ TEST(whole_game, stages_1_to_50_with_interstitials_and_the_review_request_until_
 
     const std::string review_en = r.add_shot(no - 10, "review_lang0.png");
     const std::string review_ja = r.add_shot(yes - 10, "review_lang1.png");
-    ASSERT_EQ(r.run(end, {"--resources", get_resource_dir(), "--ads", "ready"}), 0);
+    ASSERT_EQ(r.run(end, {"--resources", get_e2e_resource_dir(), "--ads", "ready"}), 0);
     keep_shot(review_en, "review_lang0.png");
     keep_shot(review_ja, "review_lang1.png");
 

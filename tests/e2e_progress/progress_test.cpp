@@ -85,7 +85,9 @@ TEST(progress_e2e, the_game_runs_on_in_every_advertising_mode)
         headless_run r;
         ASSERT_EQ(r.run(120, {"--ads", c.mode}), 0) << c.mode;
         for (const std::string& l : c.logged) EXPECT_TRUE(r.has_log(l)) << c.mode << ": " << l;
-        if (c.logged.empty()) EXPECT_EQ(r.find_log("NULL  inkwell reword"), -1) << c.mode;
+        if (c.logged.empty()) {
+            EXPECT_EQ(r.find_log("NULL  inkwell reword"), -1) << c.mode;
+        }
         for (const std::string& l : c.traced) EXPECT_TRUE(has_trace(r, l)) << c.mode << ": " << l;
         for (const std::string& l : c.untraced) EXPECT_FALSE(has_trace(r, l)) << c.mode << ": " << l;
         EXPECT_EQ(r.get_value("koukoku.movie_status"), c.movie_status) << c.mode;
@@ -129,7 +131,9 @@ TEST(progress_e2e, a_daily_bonus_video_doubles_the_hints_only_when_it_plays)
         EXPECT_EQ(r.get_value("main.hint_num"), std::to_string(c.hints)) << c.mode;
         EXPECT_EQ(r.get_value("title_main.dayly_bonus_step"), "0") << c.mode;
         const long play = find_trace_frame(r, "ad reward play");
-        if (!c.after_play.empty()) ASSERT_GT(play, 200) << c.mode;
+        if (!c.after_play.empty()) {
+            ASSERT_GT(play, 200) << c.mode;
+        }
         for (const auto& [after, event] : c.after_play)
             EXPECT_EQ(find_trace_frame(r, event, play), play + after) << c.mode << ": " << event;
         for (const std::string& event : c.never) EXPECT_EQ(find_trace_frame(r, event), -1) << c.mode << ": " << event;

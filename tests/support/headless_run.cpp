@@ -1,6 +1,10 @@
 // Running the game headless from a test.
 #include "support/headless_run.h"
 
+#include "puzzle/load_stage_data.h"
+#include "puzzle/quill_main.h"
+#include "screens/gamemain.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +126,32 @@ int headless_run::find_log(const std::string& text, int from) const
     for (std::size_t i = static_cast<std::size_t>(from < 0 ? 0 : from); i < log_.size(); ++i)
         if (log_[i] == text) return static_cast<int>(i);
     return -1;
+}
+
+std::string get_e2e_resource_dir()
+{
+    const char* dir = std::getenv("QUILL_E2E_RESOURCES");
+    return dir && *dir ? dir : QUILL_RESOURCES;
+}
+
+std::optional<std::vector<xy>> get_answer_taps(int stage)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/Text/%03d.txt", stage);
+    std::ifstream in(get_e2e_resource_dir() + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    gamemain::stage_data_work.reset();
+    if (load_stage_data::load_stage_text(text.str()) != load_stage_data::result_ok) return std::nullopt;
+    quill_main::reset_view();
+    const stage_data& s = gamemain::stage_data_work;
+    std::vector<xy> taps;
+    for (int i = 0; i < s.anser_num; ++i) {
+        const int p = s.anser[static_cast<std::size_t>(i)];
+        taps.push_back({quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p)});
+    }
+    return taps;
 }
 
 }  // namespace quill::testing

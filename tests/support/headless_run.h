@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,18 @@ private:
     std::map<std::string, std::string> state_;
 };
 
-// The virtual screen position of stage point (px, py) at the normal zoom and no pan.
-inline float get_board_x(int px) { return static_cast<float>(px - 500) * 980.0f / 1000.0f; }
-inline float get_board_y(int py) { return -38.0f + static_cast<float>(py - 500) * -980.0f / 1000.0f; }
+// A place on the screen in virtual coordinates.
+struct xy {
+    float x, y;
+};
+
+// The resource folder end-to-end runs use: the game's own, unless QUILL_E2E_RESOURCES names
+// another one (to try stages that are not in the pack yet).
+std::string get_e2e_resource_dir();
+
+// Where to tap, in order, to draw stage n by its answer (the first tap takes the start point),
+// as the board shows the figure at the start of a game; none when the text is missing or does
+// not load. Uses the game's own reader and board view.
+std::optional<std::vector<xy>> get_answer_taps(int stage);
 
 }  // namespace quill::testing
