@@ -58,7 +58,7 @@ void write_state_dump(std::ostream& out)
     put(out, "main.press_on", main::press_on);
     put(out, "main.is_dayly_bonus_get_ok", main::is_dayly_bonus_get_ok);
     put(out, "main.dayly_bonus_next_sec", main::dayly_bonus_next_sec);
-    // Screens that are not built yet report their start values.
+    // The screens' own state.
     put(out, "gamemain.game_step", gamemain::game_step);
     put(out, "gamemain.stage_count", gamemain::stage_count);
     put(out, "quill_main.quill_step", quill_main::quill_step);
