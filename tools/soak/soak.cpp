@@ -19,6 +19,20 @@ namespace quill::soak {
 
 namespace {
 
+// The address sanitizer keeps freed memory aside for a while to catch late uses, so under it
+// the resident set grows by design; the heap's own count still tells a leak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool is_resident_set_meaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool is_resident_set_meaningful = false;
+#else
+constexpr bool is_resident_set_meaningful = true;
+#endif
+#else
+constexpr bool is_resident_set_meaningful = true;
+#endif
+
 void print_report(const soak_options& o, const headless_world& w, const invariant_checker& checks,
                   std::int64_t frames, std::int64_t warm_peak, std::int64_t heap_peak, std::int64_t warm_rss,
                   std::int64_t end_rss)
@@ -38,8 +52,9 @@ void print_report(const soak_options& o, const headless_world& w, const invarian
                  static_cast<long long>(warm_rss / 1024), static_cast<long long>(end_rss / 1024));
 }
 
-// Puts the stage texts of a folder in place of the pack's, stage after stage in name order
-// and round again; false when the folder holds none.
+// Puts the stage texts of a folder in place of the pack's, stage after stage and round again:
+// first those the reader accepts (in name order), so that the stages played early are ones
+// the play screen has to cope with, then those it refuses. False when the folder holds none.
 bool replace_stages(headless_world& w, const std::string& dir)
 {
     std::vector<std::filesystem::path> files;
@@ -48,12 +63,18 @@ bool replace_stages(headless_world& w, const std::string& dir)
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
     if (files.empty()) return false;
     std::sort(files.begin(), files.end());
-    for (int n = 1; n <= main::max_stage; ++n) {
-        std::ifstream in(files[static_cast<std::size_t>(n - 1) % files.size()], std::ios::binary);
+    std::vector<std::string> read;
+    std::vector<std::string> refused;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        w.files.texts[load_stage_data::get_stage_path(n)] = text.str();
+        const bool ok = load_stage_data::load_stage_text(text.str()) == load_stage_data::result_ok;
+        (ok ? read : refused).push_back(text.str());
     }
+    read.insert(read.end(), refused.begin(), refused.end());
+    for (int n = 1; n <= main::max_stage; ++n)
+        w.files.texts[load_stage_data::get_stage_path(n)] = read[static_cast<std::size_t>(n - 1) % read.size()];
     return true;
 }
 
@@ -110,7 +131,7 @@ int run_soak(const soak_options& o)
                          main::step.c_str());
     }
     const std::int64_t end_rss = get_resident_bytes();
-    if (failure.empty() && warm_rss > 0 && end_rss - warm_rss > o.resident_slack)
+    if (failure.empty() && is_resident_set_meaningful && warm_rss > 0 && end_rss - warm_rss > o.resident_slack)
         failure = "the resident set grew from " + std::to_string(warm_rss) + " to " + std::to_string(end_rss) +
                   " bytes after the warm-up";
 
