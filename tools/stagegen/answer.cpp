@@ -348,6 +348,17 @@ board_points get_board_points(const stage& s)
     return bp;
 }
 
+void begin_game_play(const stage& s)
+{
+    using quill::quill_main;
+    load_into_game(s);
+    quill_main::play_reset();
+    quill_main::reset_view();
+    quill_main::hint_play_num = 0;
+    quill_main::push_lock_wait = 0;
+    quill::gamemain::is_clear = false;
+}
+
 std::vector<int> find_answer(const stage& s, const search_options& opt)
 {
     trail_search search(s, opt);
@@ -360,15 +371,9 @@ std::string slide_with_game_rules(const stage& s, float speed)
 {
     using quill::quill_main;
     auto lock = lock_game_rules();
-    load_into_game(s);
-    quill_main::play_reset();
-    quill_main::reset_view();
-    quill_main::hint_play_num = 0;
-    quill_main::push_lock_wait = 0;
-    quill::gamemain::is_clear = false;
     if (s.anser.empty()) return "no answer";
     const board_points bp = get_board_points(s);
-    load_into_game(s);
+    begin_game_play(s);
     std::vector<float> cum{0.0f};
     for (std::size_t k = 1; k < s.anser.size(); ++k) {
         const auto a = static_cast<std::size_t>(s.anser[k - 1]), b = static_cast<std::size_t>(s.anser[k]);

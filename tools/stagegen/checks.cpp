@@ -126,11 +126,7 @@ std::vector<std::string> validate_with_game_rules(const stage& s)
     // Replay by touch: a touch on each answer point in turn, with the lock run out between.
     using quill::quill_main;
     auto lock = lock_game_rules();
-    load_into_game(s);
-    quill_main::play_reset();
-    quill_main::reset_view();
-    quill_main::hint_play_num = 0;
-    quill_main::push_lock_wait = 0;
+    begin_game_play(s);
     for (int k = 0; k <= steps; ++k) {
         const int p = s.anser[static_cast<std::size_t>(k)];
         quill_main::push_lock_wait = 0;

@@ -161,6 +161,8 @@ std::unique_lock<std::recursive_mutex> lock_game_rules();
 
 // Puts the stage into the game's one stage record, as if it had been read (hold the lock).
 void load_into_game(const stage& s);
+// Loads the stage and puts the play state back as a new game leaves it (hold the lock).
+void begin_game_play(const stage& s);
 
 // A seeded generator with a fixed sequence on every platform (splitmix64).
 class random_source {
