@@ -1,0 +1,237 @@
+// The stage pack as shipped (resources/Text/001.txt to 250.txt): every stage reads, keeps the
+// rules of a stage text, passes the stage checker's replay and finger slide, fits the board and
+// can be touched at the normal zoom, and the first stages teach one thing at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "puzzle/load_stage_data.h"
+#include "screens/gamemain.h"
+
+namespace {
+
+constexpr int stage_count = 250;
+
+// One stage as the game reads it.
+struct read_stage {
+    int result = -1;
+    std::vector<std::array<int, 2>> points;
+    std::vector<std::array<int, 3>> lines;
+    std::vector<int> anser;
+    std::vector<int> quest;
+
+    int get_moves() const { return static_cast<int>(anser.size()) - 1; }
+    bool has_type(int a, int b) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l[2] == a || l[2] == b; });
+    }
+    bool has_numbered() const { return std::count(quest.begin(), quest.end(), 1) > 0; }
+    int get_span() const
+    {
+        int lo = 1000000, hi = -1000000;
+        for (const auto& p : points) {
+            lo = std::min({lo, p[0], p[1]});
+            hi = std::max({hi, p[0], p[1]});
+        }
+        return hi - lo;
+    }
+};
+
+std::string get_stage_file(int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/Text/%03d.txt", n);
+    return std::string(QUILL_RESOURCES) + name;
+}
+
+read_stage read_stage_file(int n)
+{
+    read_stage out;
+    std::ifstream in(get_stage_file(n), std::ios::binary);
+    if (!in) return out;
+    std::stringstream text;
+    text << in.rdbuf();
+    const quill::stage_data& s = quill::gamemain::stage_data_work;
+    quill::gamemain::stage_data_work = quill::stage_data{};
+    out.result = quill::load_stage_data::load_stage_text(text.str());
+    for (int i = 0; i < s.point_num; ++i) out.points.push_back(s.point[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < s.line_num; ++i) out.lines.push_back(s.line[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < s.anser_num; ++i) out.anser.push_back(s.anser[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < s.quest_num; ++i) out.quest.push_back(s.quest[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+std::vector<read_stage> read_pack()
+{
+    std::vector<read_stage> pack;
+    for (int n = 1; n <= stage_count; ++n) pack.push_back(read_stage_file(n));
+    return pack;
+}
+
+double get_segment_gap(std::array<int, 2> p, std::array<int, 2> a, std::array<int, 2> b)
+{
+    const double vx = b[0] - a[0], vy = b[1] - a[1], wx = p[0] - a[0], wy = p[1] - a[1];
+    const double t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    return std::hypot(wx - t * vx, wy - t * vy);
+}
+
+// Runs the stage checker on the whole pack with the given options; its output and status.
+int run_stagecheck(const std::string& options, std::string& output)
+{
+    std::string command = std::string(QUILL_BUILD_DIR) + "/tools/stagecheck/stagecheck " + options;
+    for (int n = 1; n <= stage_count; ++n) command += " '" + get_stage_file(n) + "'";
+    command += " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) output += buf;
+    return pclose(pipe);
+}
+
+// Output lines of the checker other than the load line of each file.
+std::vector<std::string> get_complaints(const std::string& output)
+{
+    std::vector<std::string> out;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(": result=0 ") == std::string::npos) out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+// ---- The checker's verdict ---------------------------------------------------------------------
+
+TEST(stage_pack, every_stage_passes_validate_and_slide)
+{
+    std::string output;
+    const int status = run_stagecheck("--validate --slide", output);
+    const std::vector<std::string> complaints = get_complaints(output);
+    EXPECT_TRUE(complaints.empty()) << complaints.size() << " complaints, the first: " << complaints.front();
+    EXPECT_EQ(status, 0);
+}
+
+TEST(stage_pack, slides_at_a_slightly_slower_and_quicker_finger)
+{
+    for (const char* speed : {"23", "27"}) {
+        std::string output;
+        const int status = run_stagecheck(std::string("--slide --speed ") + speed, output);
+        const std::vector<std::string> complaints = get_complaints(output);
+        EXPECT_TRUE(complaints.empty()) << "speed " << speed << ": " << complaints.front();
+        EXPECT_EQ(status, 0) << "speed " << speed;
+    }
+}
+
+// ---- Board and touch ----------------------------------------------------------------------------
+
+TEST(stage_pack, every_stage_fits_the_board_and_can_be_touched)
+{
+    const std::vector<read_stage> pack = read_pack();
+    for (int n = 1; n <= stage_count; ++n) {
+        const read_stage& s = pack[static_cast<std::size_t>(n - 1)];
+        SCOPED_TRACE("stage " + std::to_string(n));
+        ASSERT_EQ(s.result, quill::load_stage_data::result_ok);
+        ASSERT_GE(s.get_moves(), 3);
+        EXPECT_LE(s.get_moves(), 99);
+        EXPECT_EQ(static_cast<int>(s.quest.size()), s.get_moves());
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            EXPECT_TRUE(s.points[i][0] >= 0 && s.points[i][0] <= 1000 && s.points[i][1] >= 0 && s.points[i][1] <= 1000)
+                << "point " << i;
+            for (std::size_t j = i + 1; j < s.points.size(); ++j)
+                EXPECT_GE(std::hypot(s.points[i][0] - s.points[j][0], s.points[i][1] - s.points[j][1]), 90.0)
+                    << "points " << i << " and " << j;
+        }
+        for (const auto& l : s.lines) {
+            for (std::size_t p = 0; p < s.points.size(); ++p) {
+                if (static_cast<int>(p) == l[0] || static_cast<int>(p) == l[1]) continue;
+                EXPECT_GE(get_segment_gap(s.points[p], s.points[static_cast<std::size_t>(l[0])], s.points[static_cast<std::size_t>(l[1])]), 45.0)
+                    << "point " << p << " by line " << l[0] << "-" << l[1];
+            }
+        }
+    }
+}
+
+TEST(stage_pack, lines_meet_at_angles_a_player_can_tell_apart)
+{
+    const std::vector<read_stage> pack = read_pack();
+    for (int n = 1; n <= stage_count; ++n) {
+        const read_stage& s = pack[static_cast<std::size_t>(n - 1)];
+        for (std::size_t p = 0; p < s.points.size(); ++p) {
+            std::vector<double> angles;
+            for (const auto& l : s.lines) {
+                if (l[0] != static_cast<int>(p) && l[1] != static_cast<int>(p)) continue;
+                const auto& q = s.points[static_cast<std::size_t>(l[0] == static_cast<int>(p) ? l[1] : l[0])];
+                angles.push_back(std::atan2(q[1] - s.points[p][1], q[0] - s.points[p][0]) * 180 / std::numbers::pi);
+            }
+            std::sort(angles.begin(), angles.end());
+            for (std::size_t i = 0; i < angles.size(); ++i) {
+                const double next = i + 1 < angles.size() ? angles[i + 1] : angles[0] + 360;
+                EXPECT_GE(next - angles[i], 19.5) << "stage " << n << " point " << p;
+            }
+        }
+    }
+}
+
+// ---- What the first stages teach ---------------------------------------------------------------
+
+TEST(stage_pack, first_stages_bring_in_one_thing_at_a_time)
+{
+    const std::vector<read_stage> pack = read_pack();
+    auto first = [&](auto has) {
+        for (int n = 1; n <= stage_count; ++n)
+            if (has(pack[static_cast<std::size_t>(n - 1)])) return n;
+        return 0;
+    };
+    EXPECT_EQ(first([](const read_stage& s) { return s.has_type(1, 3); }), 3) << "first one-way line";
+    EXPECT_EQ(first([](const read_stage& s) { return s.has_type(2, 3); }), 4) << "first doubled line";
+    EXPECT_EQ(first([](const read_stage& s) { return s.has_numbered(); }), 5) << "first numbered move";
+    for (int n : {1, 2}) {
+        EXPECT_GE(pack[static_cast<std::size_t>(n - 1)].get_moves(), 3) << "stage " << n;
+        EXPECT_LE(pack[static_cast<std::size_t>(n - 1)].get_moves(), 6) << "stage " << n;
+    }
+    // Stage 6 is the first figure that fills the board; the ones before are small.
+    for (int n = 1; n <= 5; ++n) EXPECT_LE(pack[static_cast<std::size_t>(n - 1)].get_span(), 600) << "stage " << n;
+    EXPECT_GE(pack[5].get_span(), 900);
+}
+
+TEST(stage_pack, figures_grow_through_the_pack_and_each_page_ends_bigger_than_it_starts)
+{
+    const std::vector<read_stage> pack = read_pack();
+    for (int page = 0; page * 20 < stage_count; ++page) {
+        const int first = page * 20, last = std::min(stage_count, first + 20) - 1;
+        EXPECT_GT(pack[static_cast<std::size_t>(last)].get_moves(), pack[static_cast<std::size_t>(first)].get_moves())
+            << "page " << page + 1;
+    }
+    int most = 0;
+    for (int n = stage_count - 20; n < stage_count; ++n) most = std::max(most, pack[static_cast<std::size_t>(n)].get_moves());
+    EXPECT_GE(most, 60);
+    for (int n = 0; n < 20; ++n) EXPECT_LE(pack[static_cast<std::size_t>(n)].get_moves(), 20) << "stage " << n + 1;
+}
+
+TEST(stage_pack, every_figure_differs_from_every_other)
+{
+    const std::vector<read_stage> pack = read_pack();
+    std::vector<std::vector<std::array<int, 5>>> shapes;
+    for (const read_stage& s : pack) {
+        std::vector<std::array<int, 5>> shape;
+        for (const auto& l : s.lines) {
+            auto a = s.points[static_cast<std::size_t>(l[0])], b = s.points[static_cast<std::size_t>(l[1])];
+            if (b < a) std::swap(a, b);
+            shape.push_back({a[0], a[1], b[0], b[1], l[2] >= 2});
+        }
+        std::sort(shape.begin(), shape.end());
+        shapes.push_back(shape);
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j)
+            EXPECT_NE(shapes[i], shapes[j]) << "stages " << i + 1 << " and " << j + 1 << " draw the same figure";
+}
