@@ -125,16 +125,16 @@ void monkey::begin_gesture(headless_world&)
         start(gesture::idle, is_chance(0.1f) ? get_int(60, 400) : get_int(1, 20), {});
         return;
     }
-    if (play && r < 0.72f) {
+    if (play && r < 0.80f) {
         const bool follow = is_stroke_on_answer();
-        if (!follow && is_chance(0.3f)) {
+        if (!follow && is_chance(0.5f)) {
             for (const button_data& row : quill_main::blist)
                 if (row.name == "bt_back") {
                     start(gesture::tap, get_int(2, 6) + get_int(1, 8), pick_in_box(row.x, row.y, row.w / 2, row.h / 2));
                     return;
                 }
         }
-        const std::optional<spot> target = pick_point(follow && is_chance(0.7f));
+        const std::optional<spot> target = pick_point(follow && is_chance(0.85f));
         if (target) {
             if (quill_main::now_point >= 0 && is_chance(0.3f)) {
                 // A slide from the held point to the next one, over the points in between.
@@ -147,7 +147,7 @@ void monkey::begin_gesture(headless_world&)
             return;
         }
     }
-    if (r < 0.85f) {
+    if (r < (play ? 0.95f : 0.85f)) {
         if (const std::optional<spot> b = pick_button()) {
             const float kind = random_.get_range_float(0, 1);
             if (kind < 0.8f) start(gesture::tap, get_int(1, 6) + get_int(1, 10), *b);
@@ -193,6 +193,15 @@ std::optional<monkey::spot> monkey::pick_button()
             for (int i = 0; i < 4; ++i) spots.push_back(result_ok);
         } else {
             add_buttons(spots, quill_main::blist);
+            // Leaving and restarting throw the stroke away; pressed as often as the other
+            // buttons, they would keep the monkey from ever finishing a long stage.
+            if (is_chance(0.8f)) {
+                std::vector<hot_spot> kept;
+                for (const button_data& row : quill_main::blist)
+                    if (row.id >= 0 && row.is_button && row.name != "bt_title" && row.name != "bt_restart")
+                        kept.push_back({row.x, row.y, row.w / 2, row.h / 2});
+                spots = kept;
+            }
         }
     } else if (step.starts_with("lv_select")) {
         add_buttons(spots, lv_select::blist);
