@@ -37,6 +37,8 @@ constexpr const char* usage_text =
     "  --quiet        no line per stage\n";
 
 constexpr int stages_per_page = 20;
+constexpr double min_number_gap = 110;       // stage units between two move numbers
+constexpr double min_number_point_gap = 55;  // from a move number to any point
 constexpr int sheet_columns = 5;
 constexpr double thumb_size = 300;
 // Speeds the answer must slide at: the ordinary speed and a little either side of it, so a
@@ -107,10 +109,30 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
     std::vector<int> can_number;
     for (int k = 0; k < steps; ++k)
         if (s.lines[static_cast<std::size_t>(step_line[static_cast<std::size_t>(k)])][2] < type_doubled) can_number.push_back(k);
+    // A number sits at its segment's midpoint: keep it clear of the points and of the other
+    // numbers, so that each can be read.
+    auto get_mid = [&](int k) {
+        const auto& a = s.points[static_cast<std::size_t>(anser[static_cast<std::size_t>(k)])];
+        const auto& b = s.points[static_cast<std::size_t>(anser[static_cast<std::size_t>(k + 1)])];
+        return std::array<double, 2>{(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
+    };
+    auto is_clear = [&](int k) {
+        const auto m = get_mid(k);
+        for (const auto& p : s.points)
+            if (std::hypot(m[0] - p[0], m[1] - p[1]) < min_number_point_gap) return false;
+        for (int j = 0; j < steps; ++j)
+            if (s.quest[static_cast<std::size_t>(j)] == 1) {
+                const auto o = get_mid(j);
+                if (std::hypot(m[0] - o[0], m[1] - o[1]) < min_number_gap) return false;
+            }
+        return true;
+    };
     for (int j = 0; j < numbered && !can_number.empty(); ++j) {
         const int pick = rng.get_below(static_cast<int>(can_number.size()));
-        s.quest[static_cast<std::size_t>(can_number[static_cast<std::size_t>(pick)])] = 1;
+        const int k = can_number[static_cast<std::size_t>(pick)];
         can_number.erase(can_number.begin() + pick);
+        if (is_clear(k)) s.quest[static_cast<std::size_t>(k)] = 1;
+        else --j;
     }
     return s;
 }
@@ -119,7 +141,7 @@ built_stage build_stage(const recipe_stage& row, const recipe& all)
 {
     built_stage out;
     out.number = row.number;
-    out.family = row.family;
+    out.family = row.family == "draw" ? row.args.get_text("name", "draw") : row.family;
     const params& p = row.args;
     out.target = get_target(row.number, p);
     std::string error;
@@ -208,7 +230,7 @@ bool write_sheet(const std::vector<built_stage>& built, const std::filesystem::p
         svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width << "' height='" << height << "'>\n";
         svg << "<rect width='100%' height='100%' fill='#0d1118'/>\n";
         svg << "<text x='16' y='34' font-family='DejaVu Sans' font-size='24' fill='#cfd8e3'>Stages " << page * stages_per_page + 1
-            << " to " << (page + 1) * stages_per_page << "</text>\n";
+            << " to " << list.back()->number << "</text>\n";
         for (const built_stage* b : list) {
             const int slot = (b->number - 1) % stages_per_page;
             svg << draw_thumbnail(b->s, b->number, (slot % sheet_columns) * thumb_size, 50 + (slot / sheet_columns) * thumb_size, thumb_size);
@@ -250,7 +272,7 @@ std::string make_table(const std::vector<built_stage>& built)
                       b.s.points.size(), b.s.lines.size(), b.s.anser.size() - 1,
                       std::to_string(std::stoi(count_types(b.s, 1)) + std::stoi(count_types(b.s, 3))).c_str(),
                       std::stoi(count_types(b.s, 2)) + std::stoi(count_types(b.s, 3)), numbered, b.d.mean_branch, b.d.max_branch,
-                      b.d.score);
+                      std::max(0.0, b.d.score));
         out << buf;
     }
     return out.str();
@@ -342,7 +364,7 @@ int main(int argc, char** argv)
             for (int q : b.s.quest) numbered += q;
             std::printf("%3d %-10s points %2zu lines %3zu moves %2zu oneway %s/%s numbered %d  difficulty %5.2f (target %5.2f) branch %.2f/%d%s%s\n",
                         b.number, b.family.c_str(), b.s.points.size(), b.s.lines.size(), b.s.anser.size() - 1,
-                        count_types(b.s, 1).c_str(), count_types(b.s, 3).c_str(), numbered, b.d.score, b.target, b.d.mean_branch,
+                        count_types(b.s, 1).c_str(), count_types(b.s, 3).c_str(), numbered, std::max(0.0, b.d.score), b.target, b.d.mean_branch,
                         b.d.max_branch, b.notes.empty() ? "" : "  note: ", b.notes.c_str());
         }
     }
