@@ -31,6 +31,7 @@ constexpr long to_dismiss = 120;      // play pressed -> how-to panel answers ta
 constexpr long to_first_move = 150;   // play pressed -> the board takes the first touch
 constexpr long move_gap = 40;         // a move grows for 30 frames, then the touch rests
 constexpr long to_ok = 190;           // last tap -> the result's OK answers
+constexpr long bonus_extra = 240;     // every fourth first clear opens the bonus box first
 constexpr long to_title = 110;        // OK -> the next title is open
 constexpr long inter_extra = 370;     // every third game is followed by an interstitial
 
@@ -162,9 +163,14 @@ int main(int argc, char** argv)
         }
         const long last = f - move_gap;
         add_shot(last + 70, "stage" + std::to_string(stage) + "_complete.png", "Stage " + std::to_string(stage) + ": complete");
-        add_shot(last + to_ok - 5, "stage" + std::to_string(stage) + "_result.png", "Stage " + std::to_string(stage) + ": the result");
-        input.tap(last + to_ok, {0, -223});
-        play = last + to_ok + to_title + (stage % 3 == 0 ? inter_extra : 0);
+        long ok = last + to_ok;
+        if (stage % 4 == 0) {
+            add_shot(last + 300, "stage" + std::to_string(stage) + "_bonus.png", "Every fourth new clear: a hint from the bonus box");
+            ok += bonus_extra;
+        }
+        add_shot(ok - 5, "stage" + std::to_string(stage) + "_result.png", "Stage " + std::to_string(stage) + ": the result");
+        input.tap(ok, {0, -223});
+        play = ok + to_title + (stage % 3 == 0 ? inter_extra : 0);
     }
     add_shot(play - 5, "title_after.png", "Back on the title, the next stage open");
     const long frames = play;
