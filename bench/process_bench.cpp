@@ -193,9 +193,14 @@ void measure_play_memory(benchmark::State& state)
         peak_kib = std::max(peak_kib, r.peak_rss_kib);
         dump = read_state(state_file);
     }
-    // The replay must have played: the stage is under way or done, with moves drawn.
+    // The replay must have played, or the figure is not the one asked for.
+    const double moves = dump.count("quill_main.play_num") ? std::stod(dump["quill_main.play_num"]) : -1;
+    if (moves <= 0 && dump["gamemain.stage_count"] == "0") {
+        state.SkipWithError("the replay drew no move on stage 1");
+        return;
+    }
     state.counters["peak_rss_mb"] = static_cast<double>(peak_kib) / 1024.0;
-    state.counters["moves_drawn"] = dump.count("quill_main.play_num") ? std::stod(dump["quill_main.play_num"]) : -1;
+    state.counters["moves_drawn"] = moves;
 }
 
 // ---- The stage checker over the pack ----------------------------------------------------
