@@ -1,6 +1,6 @@
 // The figure families of the recipe and the recipe reader. Each family lays out a kind of
 // design a player recognises (polygons with their diagonals, stars, wheels and webs,
-// lattices, flowers, snowflakes, nested polygons) from a few numbers; hand-drawn figures
+// lattices, flowers, nested polygons) from a few numbers; hand-drawn figures
 // come from "figure" blocks of the recipe. Every row may then move, scale, mirror, add,
 // drop or double lines, and the parity of the tracings is fixed by doubling lines.
 #include <algorithm>
@@ -347,40 +347,6 @@ figure build_nested(const params& p)
     return b.f;
 }
 
-// snowflake: n arms; each arm a spine from the centre to a joint at r1 and on to the tip at
-// r2, with two side branches from the joint to points at r3 (+-w degrees); close=1 joins the
-// branches to the tip; ring=1 joins the joints.
-figure build_snowflake(const params& p)
-{
-    builder b;
-    const int n = get_int(p, "n", 6);
-    const double rot = p.get_num("rot", 0);
-    const double r1 = p.get_num("r1", 220), r2 = p.get_num("r2", 470), r3 = p.get_num("r3", 380);
-    const double w = p.get_num("w", 22);
-    const int c = b.add_point({centre, centre});
-    std::vector<int> joints, tips, lefts, rights;
-    for (int i = 0; i < n; ++i) {
-        const double a = rot + 360.0 * i / n;
-        const int j = b.add_point(get_polar(centre, centre, r1, a));
-        const int t = b.add_point(get_polar(centre, centre, r2, a));
-        const int l = b.add_point(get_polar(centre, centre, r3, a - w));
-        const int r = b.add_point(get_polar(centre, centre, r3, a + w));
-        joints.push_back(j), tips.push_back(t), lefts.push_back(l), rights.push_back(r);
-        b.add_line(c, j);
-        if (p.get_num("spine", 1) != 0) b.add_line(j, t);
-        b.add_line(j, l);
-        b.add_line(j, r);
-        if (p.get_num("close", 1) != 0) {
-            b.add_line(l, t);
-            b.add_line(r, t);
-        }
-    }
-    if (p.get_num("ring", 0) != 0) b.add_chords(joints, 1);
-    if (p.get_num("sidering", 0) != 0)
-        for (int i = 0; i < n; ++i) b.add_line(rights[static_cast<std::size_t>(i)], lefts[static_cast<std::size_t>((i + 1) % n)]);
-    return b.f;
-}
-
 // draw: a hand-drawn figure of the recipe, by name.
 std::optional<figure> build_drawn(const params& p, const recipe& all, std::string& error)
 {
@@ -603,7 +569,6 @@ std::optional<figure> build_figure(const recipe_stage& row, const recipe& all, s
     else if (row.family == "trigrid") f = build_trigrid(p);
     else if (row.family == "flower") f = build_flower(p);
     else if (row.family == "nested") f = build_nested(p);
-    else if (row.family == "snowflake") f = build_snowflake(p);
     else if (row.family == "draw") f = build_drawn(p, all, error);
     else error = "unknown family '" + row.family + "'";
     if (!f) return std::nullopt;
