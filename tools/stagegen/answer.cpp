@@ -209,16 +209,16 @@ public:
     }
 
 private:
-    const stage& s_;
-    search_options opt_;
-    slide_figure f_;
-    random_source rng_;
+    const stage& s_;              // the figure
+    search_options opt_;          // seed, speeds, budget
+    slide_figure f_;              // the figure as the touch rule sees it
+    random_source rng_;           // orders the moves tried
     std::vector<int> remaining_;  // tracings left on each line
     int total_ = 0;               // tracings in all
-    std::vector<int> trail_;
-    std::vector<float> cum_;
-    std::vector<finger> fingers_;
-    std::uint64_t nodes_ = 0;
+    std::vector<int> trail_;      // the trail so far, by point
+    std::vector<float> cum_;      // arc length of the trail at each of its points
+    std::vector<finger> fingers_; // one sliding finger per speed
+    std::uint64_t nodes_ = 0;     // search nodes spent from this start
 
     void shuffle(std::vector<int>& v)
     {

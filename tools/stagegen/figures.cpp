@@ -188,8 +188,9 @@ figure build_crown(const params& p)
 }
 
 // grid: cols x rows points over w x h; diag= none, x (both diagonals), slash, back, alt
-// (alternating), ring (diagonals round the border cells only); inner=0 drops the straight
-// lines inside; skipcells= drops whole cells by "col:row".
+// (alternating), ring (diagonals round the border cells only), centre (the inner cells
+// only), diamond (leaning toward the centre); inner=0 drops the straight lines inside;
+// shear= slants the rows.
 figure build_grid(const params& p)
 {
     builder b;

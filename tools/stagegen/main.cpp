@@ -34,6 +34,7 @@ constexpr const char* usage_text =
     "                 through rsvg-convert) and the SVG beside it when --keep-svg is given\n"
     "  --table FILE   also write the difficulty table (markdown) of the stages built\n"
     "  --jobs N       stages built at once (default: the machine's cores)\n"
+    "  --speeds A,B.. finger speeds every answer must slide at (default 25,23,27)\n"
     "  --quiet        no line per stage\n";
 
 constexpr int stages_per_page = 20;
@@ -61,13 +62,13 @@ double get_target(int n, const params& p)
 // ---- One stage -------------------------------------------------------------------------------
 
 struct built_stage {
-    int number = 0;
-    std::string family;
-    stage s;
-    difficulty d;
-    double target = 0;
-    std::string error;   // why the stage could not be built
-    std::string notes;   // warnings
+    int number = 0;        // stage number
+    std::string family;    // family, or the drawing's name
+    stage s;               // what is written
+    difficulty d;          // its difficulty figures
+    double target = 0;     // its place on the curve
+    std::string error;     // why the stage could not be built
+    std::string notes;     // warnings
 };
 
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)); }
