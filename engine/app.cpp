@@ -11,6 +11,7 @@
 #include "engine/app.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 #include <SDL_ttf.h>
 
 #include "engine/clocks.h"
@@ -162,7 +165,8 @@ using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
 // headless run keeps its stderr for errors and writes the log only to a --log file.
 struct engine_core {
     engine_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-                SDL_Renderer* renderer, std::unique_ptr<audio_backend> device, std::uint64_t seed)
+                SDL_Renderer* renderer, bool keep_scaled_copies, std::unique_ptr<audio_backend> device,
+                std::uint64_t seed)
         : log(!opt.headless),
           trace(frame_now),
           time(opt.headless || opt.now ? std::unique_ptr<clock>(std::make_unique<stepped_clock>(
@@ -179,7 +183,8 @@ struct engine_core {
           prefabs(resource_root + "/prefab", sprites),
           world(prefabs, audio.get()),
           ctx{world, prefabs, sprites, sounds, view, pointer, log, *time, random, store, os, trace, files},
-          labels(renderer)
+          labels(renderer),
+          drawer(renderer, keep_scaled_copies)
     {
     }
 
@@ -243,7 +248,7 @@ struct engine_core {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         build_draw_list(world, view, draw_list);
-        draw_sprites(renderer, draw_list);
+        drawer.draw(draw_list);
         world.run_gui(labels);
     }
 
@@ -265,6 +270,7 @@ struct engine_core {
     pointer_state pointer;
     context ctx;
     sdl_gui labels;
+    sprite_drawer drawer;
     std::vector<draw_item> draw_list;
     std::ofstream state;  // --state-out, written at the end
 };
@@ -325,7 +331,8 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
         print_error("cannot make a temporary data folder");
         return 2;
     }
-    engine_core core(opt, resource_root, data_folder, renderer.get(),
+    // Only screenshot frames are drawn, each different: scaled copies would not pay.
+    engine_core core(opt, resource_root, data_folder, renderer.get(), false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
     core.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;
@@ -480,6 +487,56 @@ bool save_window_shot(SDL_Renderer* renderer, const std::string& path, std::stri
     return save_png(shot.get(), path, error);
 }
 
+// The name of the GL driver a renderer draws through, or "" when it does not use GL. SDL's GL
+// renderers leave their context current once made.
+std::string get_gl_driver_name(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "";
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return "";
+    using get_string_fn = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* text = get_string ? get_string(GL_RENDERER) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Whether a GL driver of that name rasterises on the CPU (Mesa's llvmpipe, softpipe and
+// swrast, Windows' GDI fallback).
+bool is_cpu_gl_driver(std::string driver)
+{
+    for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::string_view words[] = {"llvmpipe", "softpipe", "software rasterizer", "swrast", "gdi generic"};
+    return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return driver.find(w) != std::string::npos; });
+}
+
+bool is_software_renderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The window's renderer: the GPU's, with vsync, when there is a GPU. A GL driver that
+// rasterises on the CPU (a machine or VM without a GPU) does these copies dearer than SDL's
+// own software renderer, on a dozen threads, so then the software renderer draws. That one
+// hands its frame to the window through shared memory, not through yet another GL texture.
+// A driver named in SDL_RENDER_DRIVER is used as it is.
+renderer_ptr create_window_renderer(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    renderer_ptr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (renderer && !(asked && *asked)) {
+        const std::string gl = get_gl_driver_name(renderer.get());
+        if (is_cpu_gl_driver(gl)) {
+            SDL_Log("the GL driver (%s) draws on the CPU; drawing with SDL's software renderer", gl.c_str());
+            renderer.reset();
+        }
+    }
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    return renderer;
+}
+
 int run_windowed(const app_options& opt, game_hooks& game, const std::string& resource_root,
                  std::optional<pointer_player>& script)
 {
@@ -498,12 +555,12 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         print_error(std::string("window failed: ") + SDL_GetError());
         return 2;
     }
-    renderer_ptr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    renderer_ptr renderer = create_window_renderer(window.get());
     if (!renderer) {
         print_error(std::string("renderer failed: ") + SDL_GetError());
         return 2;
     }
+    const bool on_cpu = is_software_renderer(renderer.get());
 
     std::string sound_error;
     std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
@@ -517,7 +574,7 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
-    engine_core core(opt, resource_root, data_folder, renderer.get(), std::move(device), seed);
+    engine_core core(opt, resource_root, data_folder, renderer.get(), on_cpu, std::move(device), seed);
     window_loop loop(window.get(), renderer.get(), core);
     auto fit_screen = [&] {
         int w = 0, h = 0;

@@ -2,7 +2,9 @@
 // scale 1, and the camera turns units into pixels. Rotation is counter-clockwise in the game
 // and clockwise on a y-down screen, so its sign flips here; a negative scale mirrors the
 // image, which the back end does with its flip flags (the mirror comes before the rotation,
-// as for a scale applied in the object's own frame).
+// as for a scale applied in the object's own frame). A sprite wholly off the screen (the
+// shutter's waiting halves, pieces sliding in) is left out here, so that no back end spends
+// time on it: a software renderer would otherwise still scale it before clipping it away.
 #include "engine/draw_list.h"
 
 #include <algorithm>
@@ -13,6 +15,34 @@
 #include "engine/sprite.h"
 
 namespace engine {
+
+bool is_turned(const draw_item& item) { return std::fmod(item.angle, 360.0) != 0; }
+
+namespace {
+
+// Pixels kept around the screen: back ends round a rectangle outwards by up to a pixel, and a
+// turned image may spill a pixel past its ideal outline.
+constexpr double screen_margin = 2;
+
+// Whether the item, turned about its centre, lies wholly outside a w x h screen. A turned
+// image stays inside the circle through its corners.
+bool is_off_screen(const draw_item& item, int screen_w, int screen_h)
+{
+    double left = item.x, top = item.y;
+    double right = left + item.w, bottom = top + item.h;
+    if (is_turned(item)) {
+        const double cx = left + item.w * 0.5, cy = top + item.h * 0.5;
+        const double radius = 0.5 * std::hypot(static_cast<double>(item.w), static_cast<double>(item.h));
+        left = cx - radius;
+        right = cx + radius;
+        top = cy - radius;
+        bottom = cy + radius;
+    }
+    return right + screen_margin <= 0 || bottom + screen_margin <= 0 || left - screen_margin >= screen_w ||
+           top - screen_margin >= screen_h;
+}
+
+}  // namespace
 
 std::uint8_t get_channel_byte(float v)
 {
@@ -44,6 +74,7 @@ void build_draw_list(const scene& world, const camera& view, std::vector<draw_it
         item.angle = std::isfinite(t.rotation) ? -static_cast<double>(t.rotation) : 0.0;
         item.flip_x = t.scale.x < 0;
         item.flip_y = t.scale.y < 0;
+        if (is_off_screen(item, view.get_screen_width(), view.get_screen_height())) return;
         item.r = get_channel_byte(r.tint.r);
         item.g = get_channel_byte(r.tint.g);
         item.b = get_channel_byte(r.tint.b);

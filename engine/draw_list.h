@@ -36,8 +36,11 @@ struct draw_item {
 
 // Fills out with every visible sprite of the scene, in drawing order (sorting order, then
 // spawn order), placed through the camera. Sprites that cannot show (fully transparent, no
-// area) are left out.
+// area, wholly off the camera's screen) are left out.
 void build_draw_list(const scene& world, const camera& view, std::vector<draw_item>& out);
+
+// Whether the item is drawn turned: its angle is not a whole number of turns.
+bool is_turned(const draw_item& item);
 
 // A colour channel 0..1 as 0..255, clamped; NaN counts as 0.
 std::uint8_t get_channel_byte(float v);

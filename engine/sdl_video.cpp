@@ -2,6 +2,8 @@
 #include "engine/sdl_video.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,7 +13,35 @@ namespace engine {
 
 // ---- Images -----------------------------------------------------------------------------
 
-sdl_sprite::sdl_sprite(int width, int height, SDL_Texture* texture) : sprite(width, height, texture) {}
+namespace {
+
+// Whether no pixel of the surface lets anything show through. Only what can be told cheaply
+// counts: a colour key or a palette says no.
+bool is_surface_opaque(SDL_Surface* surface)
+{
+    const SDL_PixelFormat* f = surface->format;
+    if (SDL_HasColorKey(surface) || f->palette) return false;
+    if (f->Amask == 0) return true;
+    if (f->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
+sdl_sprite::sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque)
+    : sprite(width, height, texture, opaque)
+{
+}
 
 sdl_sprite::~sdl_sprite()
 {
@@ -26,30 +56,171 @@ std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w;
     const int h = surface->h;
+    const bool opaque = is_surface_opaque(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         SDL_Log("texture for %s failed: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<sdl_sprite>(w, h, texture);
+    return std::make_unique<sdl_sprite>(w, h, texture, opaque);
 }
 
 // ---- Sprites ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t max_sizes = 1024;                    // images-at-a-size tracked at once
+constexpr std::size_t max_copy_bytes = 192u * 1024 * 1024; // pixels held in scaled copies
+constexpr std::int64_t copy_keep_frames = 60;              // undrawn frames before a copy is dropped
+constexpr float max_copy_side = 16384;                     // pixels; larger sizes are drawn directly
+
+SDL_BlendMode get_blend_mode(const draw_item& item)
+{
+    if (item.blend == material::additive) return SDL_BLENDMODE_ADD;
+    // An opaque image at full alpha hides what lies under it, so blending gives the very
+    // pixels a plain copy gives, at several times the cost. Turned or mirrored, a software
+    // renderer masks a plain copy's corners in extra passes; it keeps blending then.
+    if (item.image->is_opaque() && item.a == 255 && !is_turned(item) && !item.flip_x && !item.flip_y)
+        return SDL_BLENDMODE_NONE;
+    return SDL_BLENDMODE_BLEND;
+}
+
+// Copies texture (the item's image or a scaled copy of it) into dst with the item's tint,
+// alpha, blending, rotation and mirroring. A texture is shared by every object showing the
+// image, so its state is set for each copy.
+void copy_item(SDL_Renderer* renderer, SDL_Texture* texture, const draw_item& item, const SDL_FRect& dst)
+{
+    SDL_SetTextureColorMod(texture, item.r, item.g, item.b);
+    SDL_SetTextureAlphaMod(texture, item.a);
+    SDL_SetTextureBlendMode(texture, get_blend_mode(item));
+    int flip = SDL_FLIP_NONE;
+    if (item.flip_x) flip |= SDL_FLIP_HORIZONTAL;
+    if (item.flip_y) flip |= SDL_FLIP_VERTICAL;
+    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, item.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_FRect get_item_rect(const draw_item& item) { return {item.x, item.y, item.w, item.h}; }
+
+std::size_t get_copy_bytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
+}  // namespace
+
 void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items)
 {
+    for (const draw_item& item : items)
+        if (auto* texture = static_cast<SDL_Texture*>(item.image->get_texture()))
+            copy_item(renderer, texture, item, get_item_rect(item));
+}
+
+std::size_t sprite_drawer::size_key_hash::operator()(const size_key& k) const
+{
+    const std::size_t sides = static_cast<std::size_t>(static_cast<unsigned>(k.w)) * 0x9E3779B1u ^
+                              static_cast<std::size_t>(static_cast<unsigned>(k.h));
+    return std::hash<const void*>()(k.source) ^ (sides * 0x9E3779B97F4A7C15ull);
+}
+
+sprite_drawer::sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies)
+    : renderer_(renderer), keep_copies_(keep_scaled_copies)
+{
+    if (keep_copies_) sizes_.reserve(max_sizes);
+}
+
+sprite_drawer::~sprite_drawer() { clear(); }
+
+void sprite_drawer::draw(const std::vector<draw_item>& items)
+{
+    ++frame_;
     for (const draw_item& item : items) {
         auto* texture = static_cast<SDL_Texture*>(item.image->get_texture());
         if (!texture) continue;
-        // A texture is shared by every object showing the image, so its state is set per copy.
-        SDL_SetTextureColorMod(texture, item.r, item.g, item.b);
-        SDL_SetTextureAlphaMod(texture, item.a);
-        SDL_SetTextureBlendMode(texture, item.blend == material::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        const SDL_FRect dst{item.x, item.y, item.w, item.h};
-        int flip = SDL_FLIP_NONE;
-        if (item.flip_x) flip |= SDL_FLIP_HORIZONTAL;
-        if (item.flip_y) flip |= SDL_FLIP_VERTICAL;
-        SDL_RenderCopyExF(renderer, texture, nullptr, &dst, item.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
+            copy_item(renderer_, copy, item, {item.x, item.y, std::trunc(item.w), std::trunc(item.h)});
+        } else {
+            copy_item(renderer_, texture, item, get_item_rect(item));
+        }
+    }
+    if (keep_copies_) drop_unused_sizes();
+}
+
+int sprite_drawer::get_scaled_copy_count() const
+{
+    return static_cast<int>(std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) { return s.second.copy != nullptr; }));
+}
+
+void sprite_drawer::clear()
+{
+    for (auto& [key, entry] : sizes_)
+        if (entry.copy) SDL_DestroyTexture(entry.copy);
+    sizes_.clear();
+    copy_bytes_ = 0;
+}
+
+SDL_Texture* sprite_drawer::get_scaled_copy(SDL_Texture* source, const draw_item& item)
+{
+    if (is_turned(item) || item.flip_x || item.flip_y) return nullptr;
+    if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return nullptr;
+    // The renderer places a rectangle at whole pixels, cutting the fractions off; the copy is
+    // that size, so that it covers the very pixels the stretch would.
+    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h)};
+    if (key.w == item.image->get_width() && key.h == item.image->get_height()) return nullptr;
+
+    const auto it = sizes_.find(key);
+    if (it == sizes_.end()) {
+        if (sizes_.size() < max_sizes) sizes_.emplace(key, size_entry{nullptr, frame_, false});
+        return nullptr;
+    }
+    size_entry& e = it->second;
+    // Drawn at this size in the frame before as well: worth a copy.
+    if (!e.copy && !e.refused && e.last_frame < frame_) {
+        e.copy = make_scaled_copy(source, key);
+        e.refused = e.copy == nullptr;
+    }
+    e.last_frame = frame_;
+    return e.copy;
+}
+
+SDL_Texture* sprite_drawer::make_scaled_copy(SDL_Texture* source, const size_key& key)
+{
+    const std::size_t bytes = get_copy_bytes(key.w, key.h);
+    Uint32 format = 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    // Only a filtered stretch is known to give a software renderer's own pixels when scaled
+    // apart from the blending.
+    if (copy_bytes_ + bytes > max_copy_bytes || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_GetTextureScaleMode(source, &mode) != 0 || mode == SDL_ScaleModeNearest)
+        return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
+    if (!copy) return nullptr;
+    // The image's own pixels, untinted and unblended; the tint and blending come when it is drawn.
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    copy_bytes_ += bytes;
+    return copy;
+}
+
+void sprite_drawer::drop_unused_sizes()
+{
+    for (auto it = sizes_.begin(); it != sizes_.end();) {
+        const size_entry& e = it->second;
+        // A size that was not drawn in this frame has ended its run unless a copy is held.
+        const bool unused = e.copy ? frame_ - e.last_frame > copy_keep_frames : e.last_frame != frame_;
+        if (!unused) {
+            ++it;
+            continue;
+        }
+        if (e.copy) {
+            SDL_DestroyTexture(e.copy);
+            copy_bytes_ -= get_copy_bytes(it->first.w, it->first.h);
+        }
+        it = sizes_.erase(it);
     }
 }
 

@@ -3,10 +3,14 @@
 // with SDL_ttf. The same code draws the window and the headless harness's offscreen surface.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -24,13 +28,13 @@ namespace engine {
 // A sprite whose pixels are an SDL texture, destroyed with it.
 class sdl_sprite : public sprite {
 public:
-    sdl_sprite(int width, int height, SDL_Texture* texture);
+    sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque = false);
     ~sdl_sprite() override;
     sdl_sprite(const sdl_sprite&) = delete;
     sdl_sprite& operator=(const sdl_sprite&) = delete;
 };
 
-// Loads folder/NAME.png into a texture of the renderer.
+// Loads folder/NAME.png into a texture of the renderer, noting whether every pixel is opaque.
 class sdl_image_loader : public image_loader {
 public:
     sdl_image_loader(SDL_Renderer* renderer, std::string folder) : renderer_(renderer), folder_(std::move(folder)) {}
@@ -45,6 +49,61 @@ private:
 
 // Copies every item onto the renderer, in list order (later on top).
 void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items);
+
+// Draws the draw list frame after frame on one renderer, as draw_sprites does. On a renderer
+// that fills pixels on the CPU, a filtered stretch is the dearest thing it does, and at any
+// window size but the design size nearly every image is stretched; so an image drawn
+// unturned at the same size in successive frames is scaled once into a copy of that size,
+// which later frames copy 1:1 (to the same pixels: the renderer scales the same way either
+// way). A copy not drawn for a while is dropped, so a resize or a new screen rebuilds copies
+// at the new sizes. The images must outlive the drawer, whose copies are keyed by texture.
+class sprite_drawer {
+public:
+    // keep_scaled_copies: whether to keep scaled copies (worth it only on a CPU renderer).
+    sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies);
+    ~sprite_drawer();
+    sprite_drawer(const sprite_drawer&) = delete;
+    sprite_drawer& operator=(const sprite_drawer&) = delete;
+
+    // Draws one frame's items in list order (later on top).
+    void draw(const std::vector<draw_item>& items);
+    // Scaled copies held now.
+    int get_scaled_copy_count() const;
+
+private:
+    // An image at one drawn size, in whole pixels.
+    struct size_key {
+        SDL_Texture* source = nullptr;  // the image's texture
+        int w = 0;                      // pixels
+        int h = 0;                      // pixels
+        bool operator==(const size_key&) const = default;
+    };
+    struct size_key_hash {
+        std::size_t operator()(const size_key& k) const;
+    };
+    // What is known of an image drawn at one size.
+    struct size_entry {
+        SDL_Texture* copy = nullptr;  // the image scaled to the size, once made
+        std::int64_t last_frame = 0;  // the last frame it was drawn in
+        bool refused = false;         // no copy could be made; drawn directly
+    };
+
+    // The copy to draw the item from, or none: draw it from its image.
+    SDL_Texture* get_scaled_copy(SDL_Texture* source, const draw_item& item);
+    // A new copy of source at the key's size, or none when it cannot or should not be made.
+    SDL_Texture* make_scaled_copy(SDL_Texture* source, const size_key& key);
+    // Forgets sizes whose run has ended, dropping copies unused for a while.
+    void drop_unused_sizes();
+    // Drops every copy.
+    void clear();
+
+    SDL_Renderer* renderer_;
+    bool keep_copies_;
+    std::int64_t frame_ = 0;                       // frames drawn
+    std::size_t copy_bytes_ = 0;                   // pixels held in copies
+    std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
+    std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};
+};
 
 // ---- GUI label --------------------------------------------------------------------------
 

@@ -15,7 +15,10 @@ namespace engine {
 // One loaded image. Its pixels belong to the drawing back end.
 class sprite {
 public:
-    sprite(int width, int height, void* texture) : width_(width), height_(height), texture_(texture) {}
+    sprite(int width, int height, void* texture, bool opaque = false)
+        : width_(width), height_(height), texture_(texture), opaque_(opaque)
+    {
+    }
     virtual ~sprite() = default;
     // Width in pixels (= virtual units at scale 1).
     int get_width() const { return width_; }
@@ -23,11 +26,14 @@ public:
     int get_height() const { return height_; }
     // The back end's texture (an SDL_Texture for the SDL drawer), or none.
     void* get_texture() const { return texture_; }
+    // Every pixel is fully opaque, so at full alpha it may be copied without blending.
+    bool is_opaque() const { return opaque_; }
 
 private:
     int width_;       // pixels
     int height_;      // pixels
     void* texture_;   // owned by the back end that made the sprite
+    bool opaque_;     // no pixel lets what lies below show through
 };
 
 // Makes sprites from image files; the drawing back end implements it.

@@ -102,7 +102,7 @@ TEST(draw_list, a_steady_scene_builds_its_list_without_allocating)
         engine::sprite_renderer& r = o.add_renderer();
         r.image = sprites.find_sprite("board_" + std::to_string(i % 40));
         r.sorting_order = 900 - i % 7;
-        o.get_transform().position = {static_cast<float>(i), static_cast<float>(-i), 0};
+        o.get_transform().position = {static_cast<float>(i % 500), static_cast<float>(-i), 0};  // all on the screen
     }
     engine::camera view;
     std::vector<engine::draw_item> list;
