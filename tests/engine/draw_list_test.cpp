@@ -105,6 +105,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The 40 x 20 image, one unit per pixel on 1080 x 1920 unless the case says otherwise.
+struct off_screen_case {
+    const char* what;
+    engine::vec3 position;
+    engine::vec3 scale;
+    float rotation;
+    bool drawn;
+    int screen_w = 1080, screen_h = 1920;
+};
+
+class draw_list_off_screen : public draw_list_test, public ::testing::WithParamInterface<off_screen_case> {};
+
+TEST_P(draw_list_off_screen, only_what_reaches_the_screen_is_drawn)
+{
+    const off_screen_case& c = GetParam();
+    view.set_screen_size(c.screen_w, c.screen_h);
+    engine::transform& t = add(0, c.position).get_transform();
+    t.scale = c.scale;
+    t.rotation = c.rotation;
+    EXPECT_EQ(build().size(), c.drawn ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, draw_list_off_screen,
+    ::testing::Values(
+        // Three pixels off each edge, or one pixel onto it.
+        off_screen_case{"off the left", {-563, 0, 0}, {1, 1, 1}, 0, false},
+        off_screen_case{"onto the left", {-559, 0, 0}, {1, 1, 1}, 0, true},
+        off_screen_case{"off the right", {563, 0, 0}, {1, 1, 1}, 0, false},
+        off_screen_case{"onto the right", {559, 0, 0}, {1, 1, 1}, 0, true},
+        off_screen_case{"off the top", {0, 973, 0}, {1, 1, 1}, 0, false},
+        off_screen_case{"onto the top", {0, 969, 0}, {1, 1, 1}, 0, true},
+        off_screen_case{"off the bottom", {0, -973, 0}, {1, 1, 1}, 0, false},
+        off_screen_case{"onto the bottom", {0, -969, 0}, {1, 1, 1}, 0, true},
+        off_screen_case{"mirrored, off the left", {-563, 0, 0}, {-1, 1, 1}, 0, false},
+        off_screen_case{"larger than the screen", {0, 0, 0}, {40, 100, 1}, 0, true},
+        // A 160 x 4 bar 30 pixels above the screen: turned upright, it reaches down onto it.
+        off_screen_case{"a bar above", {0, 990, 0}, {4, 0.2f, 1}, 0, false},
+        off_screen_case{"the bar turned upright", {0, 990, 0}, {4, 0.2f, 1}, 90, true},
+        off_screen_case{"the bar turned round", {0, 990, 0}, {4, 0.2f, 1}, 360, false},
+        // The camera's own screen counts: a place on a wide screen is off a narrow one.
+        off_screen_case{"on the wide screen", {300, 0, 0}, {1, 1, 1}, 0, true},
+        off_screen_case{"off a narrow screen", {300, 0, 0}, {1, 1, 1}, 0, false, 540, 1920}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ' || ch == ',' || ch == '-') ch = '_';
+        return name;
+    });
+
 TEST_F(draw_list_test, counter_clockwise_degrees_become_clockwise_screen_degrees)
 {
     add(0).get_transform().rotation = 90;

@@ -1,7 +1,7 @@
 // What the per-frame path promises: a name seen before is found in the image cache without
-// loading and without allocating, found or missing; and building the draw list of a scene
-// that has not grown allocates nothing. Allocations are counted by replacing operator new in
-// this test binary.
+// loading and without allocating, found or missing; building the draw list of a scene that
+// has not grown allocates nothing; and neither does drawing it with scaled copies, even while
+// an image zooms. Allocations are counted by replacing operator new in this test binary.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/camera.h"
 #include "engine/draw_list.h"
 #include "engine/prefab.h"
 #include "engine/scene.h"
+#include "engine/sdl_video.h"
 #include "engine/sprite.h"
 
 namespace {
@@ -112,6 +115,49 @@ TEST(draw_list, a_steady_scene_builds_its_list_without_allocating)
         for (int i = 0; i < 10; ++i) engine::build_draw_list(world, view, list);
     });
     EXPECT_EQ(n, 0);
+}
+
+TEST(sprite_drawer, steady_frames_with_scaled_copies_do_not_allocate)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    std::vector<std::unique_ptr<engine::sdl_sprite>> images;
+    for (int i = 0; i < 20; ++i) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 16);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        images.push_back(std::make_unique<engine::sdl_sprite>(32, 16, t, i % 2 == 0));
+    }
+    std::vector<engine::draw_item> items(300);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        engine::draw_item& item = items[i];
+        item.image = images[i % images.size()].get();
+        item.x = static_cast<float>(i % 12) * 16;
+        item.y = static_cast<float>(i / 12) * 8;
+        item.w = 16;  // half size: drawn from copies
+        item.h = 8;
+        item.a = i % 3 == 0 ? 128 : 255;
+    }
+    engine::draw_item& zooming = items.back();  // a new size every frame: never copied
+    {
+        engine::sprite_drawer drawer(renderer, true);
+        int frame = 0;
+        auto draw_frame = [&] {
+            zooming.w = 20.0f + static_cast<float>(frame % 50);
+            ++frame;
+            drawer.draw(items);
+            SDL_RenderFlush(renderer);
+        };
+        for (int i = 0; i < 5; ++i) draw_frame();
+        EXPECT_EQ(drawer.get_scaled_copy_count(), 20);
+        EXPECT_EQ(count_allocations([&] {
+                      for (int i = 0; i < 30; ++i) draw_frame();
+                  }),
+                  0);
+    }
+    images.clear();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

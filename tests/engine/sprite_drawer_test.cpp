@@ -1,0 +1,214 @@
+// The drawer's short cuts must not show: on SDL's software renderer, drawing from scaled
+// copies gives the very pixels of stretching every frame, and an opaque image copied without
+// blending looks as it did blended. Copies are made only for a size kept from one frame to
+// the next, and dropped once unused. Images loaded from PNGs know whether they are opaque.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/draw_list.h"
+#include "engine/sdl_video.h"
+#include "scratch_folder.h"
+
+namespace {
+
+constexpr int screen = 120;  // pixels, square
+
+// A w x h image with colour and alpha gradients, so that filtering shows in every pixel.
+SDL_Surface* make_gradient(int w, int h, bool opaque)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto r = static_cast<Uint8>(x * 255 / (w - 1));
+            const auto g = static_cast<Uint8>(y * 255 / (h - 1));
+            const auto b = static_cast<Uint8>((x * 7 + y * 13) % 256);
+            const auto a = opaque ? Uint8{255} : static_cast<Uint8>(40 + (x + y) * 215 / (w + h - 2));
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            row[x] = SDL_MapRGBA(s->format, r, g, b, a);
+        }
+    return s;
+}
+
+class sprite_drawer_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, screen, screen, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        translucent = make_image(64, 48, false, false);
+        opaque = make_image(50, 30, true, true);
+    }
+    void TearDown() override
+    {
+        translucent.reset();
+        opaque.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    // An image filtered when stretched, as in the window.
+    std::unique_ptr<engine::sdl_sprite> make_image(int w, int h, bool opaque_pixels, bool marked_opaque)
+    {
+        SDL_Surface* s = make_gradient(w, h, opaque_pixels);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return std::make_unique<engine::sdl_sprite>(w, h, t, marked_opaque);
+    }
+    static engine::draw_item place(const engine::sprite& image, float x, float y, float w, float h)
+    {
+        engine::draw_item item;
+        item.image = &image;
+        item.x = x;
+        item.y = y;
+        item.w = w;
+        item.h = h;
+        return item;
+    }
+    // Every item the drawer may treat its own way, and some it must leave alone. Each image
+    // is last drawn tinted, so that a copy made from a texture's leftover state would show.
+    std::vector<engine::draw_item> make_scene()
+    {
+        std::vector<engine::draw_item> items;
+        items.push_back(place(*opaque, -7.5f, -3.25f, 140.4f, 131.7f));  // opaque, covering, enlarged
+        engine::draw_item turned = place(*translucent, 30.f, 50.f, 40.f, 30.f);
+        turned.angle = 30;
+        items.push_back(turned);
+        engine::draw_item mirrored = place(*opaque, 60.f, 20.f, 40.f, 30.f);
+        mirrored.flip_x = true;
+        items.push_back(mirrored);
+        items.push_back(place(*translucent, 10.6f, 12.2f, 23.7f, 17.9f));  // shrunk, at a fractional place
+        items.push_back(place(*translucent, 0.4f, 0.4f, 64.f, 48.f));      // at its own size
+        engine::draw_item light = place(*translucent, -20.4f, 60.1f, 45.5f, 33.3f);
+        light.blend = engine::material::additive, light.a = 128;  // off the left edge
+        items.push_back(light);
+        engine::draw_item tinted = place(*translucent, 40.3f, 8.8f, 91.2f, 70.4f);
+        tinted.r = 200, tinted.g = 90, tinted.a = 150;  // enlarged, off the right edge
+        items.push_back(tinted);
+        engine::draw_item faded = place(*opaque, 70.f, 70.f, 25.f, 15.f);
+        faded.b = 120, faded.a = 100;  // an opaque image made translucent must still blend
+        items.push_back(faded);
+        return items;
+    }
+    // The picture after drawing items with draw (which copies them onto the renderer).
+    template <class Draw>
+    std::vector<Uint8> get_picture(Draw draw)
+    {
+        SDL_SetRenderDrawColor(renderer, 30, 60, 90, 255);
+        SDL_RenderClear(renderer);
+        draw();
+        SDL_RenderFlush(renderer);
+        const auto* p = static_cast<const Uint8*>(surface->pixels);
+        return {p, p + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::sdl_sprite> translucent;
+    std::unique_ptr<engine::sdl_sprite> opaque;
+};
+
+TEST_F(sprite_drawer_test, drawing_from_scaled_copies_changes_no_pixel)
+{
+    const std::vector<engine::draw_item> items = make_scene();
+    const std::vector<Uint8> stretched = get_picture([&] { engine::draw_sprites(renderer, items); });
+    engine::sprite_drawer drawer(renderer, true);
+    for (int frame = 1; frame <= 3; ++frame) {
+        const std::vector<Uint8> drawn = get_picture([&] { drawer.draw(items); });
+        EXPECT_TRUE(drawn == stretched) << "frame " << frame;
+    }
+    // Five items are drawn unturned at a size not their own; the turned one, the mirrored one
+    // and the one at its own size are drawn from their images.
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 5);
+}
+
+TEST_F(sprite_drawer_test, an_opaque_image_looks_the_same_copied_as_blended)
+{
+    const std::vector<engine::draw_item> items = make_scene();
+    const std::vector<Uint8> copied = get_picture([&] { engine::draw_sprites(renderer, items); });
+    // The same pixels, not marked opaque: every item is blended.
+    const std::unique_ptr<engine::sdl_sprite> unmarked = make_image(50, 30, true, false);
+    std::vector<engine::draw_item> blended_items = items;
+    for (engine::draw_item& item : blended_items)
+        if (item.image == opaque.get()) item.image = unmarked.get();
+    const std::vector<Uint8> blended = get_picture([&] { engine::draw_sprites(renderer, blended_items); });
+    EXPECT_TRUE(copied == blended);
+}
+
+TEST_F(sprite_drawer_test, copies_come_for_a_kept_size_and_go_when_unused)
+{
+    engine::sprite_drawer drawer(renderer, true);
+    const std::vector<engine::draw_item> kept{place(*translucent, 5, 5, 32, 24)};
+    drawer.draw(kept);
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 0) << "one frame at a size is no run yet";
+    drawer.draw(kept);
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 1);
+
+    // A size changing every frame (an image zooming in) is stretched and never copied.
+    for (int frame = 0; frame < 30; ++frame) {
+        const float side = 20.0f + static_cast<float>(frame);
+        drawer.draw({place(*translucent, 5, 5, side, side)});
+    }
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 1) << "the first copy waits a while";
+    for (int frame = 0; frame < 40; ++frame) drawer.draw({});
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 0) << "unused for over a second, it is dropped";
+    drawer.draw(kept);
+    drawer.draw(kept);
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 1) << "and made again when needed";
+}
+
+TEST_F(sprite_drawer_test, without_copies_the_drawer_only_draws)
+{
+    const std::vector<engine::draw_item> items = make_scene();
+    const std::vector<Uint8> stretched = get_picture([&] { engine::draw_sprites(renderer, items); });
+    engine::sprite_drawer drawer(renderer, false);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == stretched);
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 0);
+}
+
+TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
+{
+    engine_testing::scratch_folder folder;
+    struct image_case {
+        const char* name;
+        Uint32 format;
+        Uint8 corner_alpha;  // of the last pixel; every other pixel is opaque
+        bool opaque;
+    };
+    const image_case cases[] = {
+        {"all_opaque", SDL_PIXELFORMAT_ARGB8888, 255, true},
+        {"one_pixel_translucent", SDL_PIXELFORMAT_ARGB8888, 254, false},
+        {"no_alpha_channel", SDL_PIXELFORMAT_RGB24, 255, true},
+    };
+    for (const image_case& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 32, c.format);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+        const SDL_Rect corner{8, 6, 1, 1};
+        SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 10, 20, 30, c.corner_alpha));
+        ASSERT_EQ(IMG_SavePNG(s, folder.get_file(std::string(c.name) + ".png").c_str()), 0) << c.name;
+        SDL_FreeSurface(s);
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+        engine::sdl_image_loader loader(renderer, folder.get_path());
+        for (const image_case& c : cases) {
+            const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
+            ASSERT_NE(image, nullptr) << c.name;
+            EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
