@@ -14,6 +14,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/sdl_video.h"
+#include "offscreen_canvas.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -40,19 +41,9 @@ class sprite_drawer_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, screen, screen, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr);
-        renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
         translucent = make_image(64, 48, false, false);
         opaque = make_image(50, 30, true, true);
-    }
-    void TearDown() override
-    {
-        translucent.reset();
-        opaque.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
     }
 
     // An image filtered when stretched, as in the window.
@@ -111,9 +102,10 @@ protected:
         return {p, p + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h};
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<engine::sdl_sprite> translucent;
+    engine_testing::offscreen_canvas canvas{screen, screen};
+    SDL_Surface* surface = canvas.get_surface();
+    SDL_Renderer* renderer = canvas.get_renderer();
+    std::unique_ptr<engine::sdl_sprite> translucent;  // textures go before their renderer
     std::unique_ptr<engine::sdl_sprite> opaque;
 };
 
@@ -197,18 +189,13 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
         ASSERT_EQ(IMG_SavePNG(s, folder.get_file(std::string(c.name) + ".png").c_str()), 0) << c.name;
         SDL_FreeSurface(s);
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    {
-        engine::sdl_image_loader loader(renderer, folder.get_path());
-        for (const image_case& c : cases) {
-            const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
-            ASSERT_NE(image, nullptr) << c.name;
-            EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
-        }
+    const engine_testing::offscreen_canvas canvas(4, 4);
+    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    for (const image_case& c : cases) {
+        const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 }  // namespace

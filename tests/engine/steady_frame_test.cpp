@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/sdl_video.h"
 #include "engine/sprite.h"
+#include "offscreen_canvas.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -119,8 +120,8 @@ TEST(draw_list, a_steady_scene_builds_its_list_without_allocating)
 
 TEST(sprite_drawer, steady_frames_with_scaled_copies_do_not_allocate)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    const engine_testing::offscreen_canvas canvas(200, 200);
+    SDL_Renderer* renderer = canvas.get_renderer();
     ASSERT_NE(renderer, nullptr);
     std::vector<std::unique_ptr<engine::sdl_sprite>> images;
     for (int i = 0; i < 20; ++i) {
@@ -155,9 +156,6 @@ TEST(sprite_drawer, steady_frames_with_scaled_copies_do_not_allocate)
                   }),
                   0);
     }
-    images.clear();
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 }  // namespace
