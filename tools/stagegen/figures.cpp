@@ -172,10 +172,13 @@ figure build_crown(const params& p)
     const double rot = p.get_num("rot", 0);
     auto outer = b.add_ring(n, p.get_num("r", 460), rot);
     auto inner = b.add_ring(n, p.get_num("r2", 230), rot + 180.0 / n + p.get_num("twist", 0));
-    for (int i = 0; i < n; ++i) {
-        b.add_line(inner[static_cast<std::size_t>(i)], outer[static_cast<std::size_t>(i)]);
-        b.add_line(inner[static_cast<std::size_t>(i)], outer[static_cast<std::size_t>((i + 1) % n)]);
-    }
+    // links= says which outer points each inner point joins, as steps round the ring (0,1:
+    // the two beside it; other steps twist the figure into a pinwheel).
+    std::vector<double> links = p.get_list("links");
+    if (links.empty()) links = {0, 1};
+    for (int i = 0; i < n; ++i)
+        for (double k : links)
+            b.add_line(inner[static_cast<std::size_t>(i)], outer[static_cast<std::size_t>(((i + static_cast<int>(k)) % n + n) % n)]);
     if (p.get_num("outring", 1) != 0) b.add_chords(outer, 1);
     if (p.get_num("inring", 1) != 0) b.add_chords(inner, 1);
     for (double s : p.get_list("innerskips")) b.add_chords(inner, static_cast<int>(s));
