@@ -125,7 +125,9 @@ void ad_standin_utility::dispose_resources()
 void ad_standin_utility::on_create()
 {
     engine::object& self = get_owner();
-    set_up_picture(self, ctx_.sprites.find_sprite(img::ads_placeholder.get_name()), cover_order);
+    // The cover is a full-screen picture that most runs never show: it is loaded at the first
+    // showing (draw_showing), not here.
+    set_up_picture(self, nullptr, cover_order);
     for (int i = 0; i < 2; ++i) {
         digits_[i] = &ctx_.world.create_object(self.get_name() + "Digit" + std::to_string(i));
         set_up_picture(*digits_[i], nullptr, face_order);
@@ -245,6 +247,10 @@ void ad_standin_utility::draw_showing()
 
     if (engine::sprite_renderer* cover = get_owner().get_renderer()) {
         cover->enabled = on;
+        if (on && !is_cover_loaded_) {
+            cover->image = ctx_.sprites.find_sprite(img::ads_placeholder.get_name());
+            is_cover_loaded_ = true;
+        }
         if (on && cover->image) {
             // Cover the whole visible area, whatever the screen's shape; the overflow is cut.
             const float sx = 2 * half.x / static_cast<float>(std::max(cover->image->get_width(), 1));

@@ -57,7 +57,8 @@ public:
     void play(std::string_view placement_id) override;
     void dispose_resources() override;
 
-    // Makes the pictures of the showing: the cover on its own object, countdown and close button.
+    // Makes the pictures of the showing: the cover on its own object (its image comes at the
+    // first showing), countdown and close button.
     void on_create() override;
     // Fires the reports that are due, then redraws the showing.
     void on_frame() override;
@@ -84,7 +85,8 @@ private:
     void end_showing();
     // Whether the player released the pointer on the close button this frame.
     bool is_close_released();
-    // Puts the cover, countdown and close button on screen, or hides them.
+    // Puts the cover, countdown and close button on screen, or hides them; loads the cover's
+    // image the first time it shows.
     void draw_showing();
 
     engine::context& ctx_;
@@ -103,6 +105,7 @@ private:
     std::int64_t end_due_ = 0;                  // frame of the finish or failure report
     bool was_pointer_down_ = false;             // pointer state of the last frame
     bool is_close_armed_ = false;               // the pointer went down on the close button
+    bool is_cover_loaded_ = false;              // the cover's picture was asked for (at the first showing)
     engine::object* digits_[2] = {nullptr, nullptr};  // countdown: units, tens
     engine::object* close_button_ = nullptr;
 };

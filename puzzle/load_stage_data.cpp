@@ -4,8 +4,10 @@
 // only the missing pieces of a stage are failures, reported by the result code.
 #include "puzzle/load_stage_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "engine/services.h"
 #include "screens/gamemain.h"
@@ -36,58 +38,85 @@ bool is_same_text_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
-// Every comma-separated field of a row, empty ones included ("" is one empty field).
-std::vector<std::string_view> split_fields(std::string_view row)
+// The fields of each row held in textWords (at most the table's width), by row of the last
+// text read: what the next text must empty, and where a section finds a row's fields.
+std::vector<std::size_t> held_fields;  // the game's own static state
+
+// Characters the cleaning of a row drops.
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_space(char c) { return c == ' '; }
+
+// The rows of text: one per line feed, and one more after the last.
+std::size_t count_rows(std::string_view text)
 {
-    std::vector<std::string_view> fields;
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t comma = row.find(',', from);
-        if (comma == std::string_view::npos) {
-            fields.push_back(row.substr(from));
-            return fields;
-        }
-        fields.push_back(row.substr(from, comma - from));
-        from = comma + 1;
-    }
+    std::size_t rows = 1;
+    for (char c : text) rows += c == '\n';
+    return rows;
 }
 
 // The fields of a row that the reader looks at: no more than the field table is wide.
-std::vector<std::string_view> get_row_fields(int row)
+std::span<const std::string> get_row_fields(int row)
 {
-    std::vector<std::string_view> fields = split_fields(load_stage_data::textMessage[static_cast<std::size_t>(row)]);
-    if (fields.size() > static_cast<std::size_t>(load_stage_data::field_columns))
-        fields.resize(static_cast<std::size_t>(load_stage_data::field_columns));
+    const std::size_t i = static_cast<std::size_t>(row);
+    return {load_stage_data::textWords.data() + i * static_cast<std::size_t>(load_stage_data::field_columns),
+            held_fields[i]};
+}
+
+// Puts row i's comma-separated fields (empty ones included, "" is one empty field) into its
+// cells of the field table and empties the cells the last text left beyond them; fields past
+// the table's width are beyond what a row may hold and are left out. Returns how many fields
+// the row has, those left out included.
+std::size_t fill_row_fields(std::size_t i)
+{
+    const std::string& row = load_stage_data::textMessage[i];
+    const std::size_t width = static_cast<std::size_t>(load_stage_data::field_columns);
+    std::string* cells = load_stage_data::textWords.data() + i * width;
+    std::size_t fields = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = row.find(',', from);
+        const std::size_t end = comma == std::string::npos ? row.size() : comma;
+        if (fields < width) cells[fields].assign(row, from, end - from);
+        ++fields;
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    const std::size_t held = std::min(fields, width);
+    for (std::size_t j = held; j < held_fields[i]; ++j) cells[j].clear();
+    held_fields[i] = held;
     return fields;
 }
 
-// Cuts the text into rows, cleans them and fills the field table, logging every row.
+// Cuts the text into rows, cleans them and fills the field table, logging every row. The rows
+// and cells of the last text are written over where they are, so that a load allocates only
+// where a text is longer or wider than any before it.
 void read_rows(std::string_view text)
 {
     auto& rows = load_stage_data::textMessage;
-    rows.clear();
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t lf = text.find('\n', from);
-        if (lf == std::string_view::npos) {
-            rows.emplace_back(text.substr(from));
-            break;
-        }
-        rows.emplace_back(text.substr(from, lf - from));
-        from = lf + 1;
-    }
+    auto& words = load_stage_data::textWords;
     load_stage_data::columnLength = load_stage_data::field_columns;
-    load_stage_data::rowLength = static_cast<int>(rows.size());
     const std::size_t width = static_cast<std::size_t>(load_stage_data::columnLength);
-    load_stage_data::textWords.assign(rows.size() * width, std::string());
+    if (words.size() != rows.size() * width || held_fields.size() != rows.size()) {
+        // Not as the last load left them: start from an empty table.
+        words.assign(rows.size() * width, std::string());
+        held_fields.assign(rows.size(), 0);
+    }
+    const std::size_t row_count = count_rows(text);
+    rows.resize(row_count);
+    words.resize(row_count * width);
+    held_fields.resize(row_count, 0);
+    load_stage_data::rowLength = static_cast<int>(row_count);
 
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i] = load_stage_data::RemoveSpace(load_stage_data::RemoveNewLine(rows[i]));
-        std::vector<std::string_view> fields = split_fields(rows[i]);
-        log_line("LOAD: LINE:", static_cast<int>(i), "  LENG:", static_cast<int>(fields.size()), "  ", rows[i]);
-        // Fields past the table's width are beyond what a row may hold: they are left out.
-        for (std::size_t j = 0; j < fields.size() && j < width; ++j)
-            load_stage_data::textWords[i * width + j] = std::string(fields[j]);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < row_count; ++i) {
+        std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos) lf = text.size();
+        std::string& row = rows[i];
+        row.assign(text.substr(from, lf - from));
+        std::erase_if(row, [](char c) { return is_line_end(c) || is_space(c); });
+        from = lf + 1;
+        const std::size_t fields = fill_row_fields(i);
+        log_line("LOAD: LINE:", static_cast<int>(i), "  LENG:", static_cast<int>(fields), "  ", row);
     }
 }
 
@@ -98,7 +127,7 @@ int read_number_row(int tag, int* entries, int max_entries, bool log_anser)
 {
     int count = 0;
     for (int i = tag; i <= tag + 1 && i < load_stage_data::rowLength; ++i) {
-        std::vector<std::string_view> fields = get_row_fields(i);
+        const std::span<const std::string> fields = get_row_fields(i);
         for (std::size_t j = 0; j < fields.size() && count < max_entries; ++j) {
             int value = 0;
             if (!load_stage_data::get_field_int(fields[j], value)) continue;
@@ -116,19 +145,15 @@ int read_number_row(int tag, int* entries, int max_entries, bool log_anser)
 
 std::string load_stage_data::RemoveNewLine(std::string_view self)
 {
-    std::string out;
-    out.reserve(self.size());
-    for (char c : self)
-        if (c != '\r' && c != '\n') out.push_back(c);
+    std::string out(self);
+    std::erase_if(out, is_line_end);
     return out;
 }
 
 std::string load_stage_data::RemoveSpace(std::string_view self)
 {
-    std::string out;
-    out.reserve(self.size());
-    for (char c : self)
-        if (c != ' ') out.push_back(c);
+    std::string out(self);
+    std::erase_if(out, is_space);
     return out;
 }
 
@@ -180,7 +205,7 @@ int load_stage_data::read_table_section(std::string_view tag_name, section_resul
     if (end <= tag) return results.no_end;
     int read = 0;
     for (int i = tag; i < end && read < static_cast<int>(M); ++i) {
-        std::vector<std::string_view> fields = get_row_fields(i);
+        const std::span<const std::string> fields = get_row_fields(i);
         if (fields.size() != N) continue;
         std::array<int, N> values{};
         bool all_int = true;

@@ -36,6 +36,23 @@ void append_piece(std::string& s, T v)
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     s.append(buf, r.ptr);
 }
+
+// The text of the line being built. Lines share one buffer that keeps its storage from line
+// to line, so logging allocates only for a line longer than any before it; a line begun while
+// another is still being built (a sink that logs) gets a buffer of its own.
+class line_text {
+public:
+    line_text();
+    ~line_text();
+    line_text(const line_text&) = delete;
+    line_text& operator=(const line_text&) = delete;
+    // The line's text so far.
+    std::string& get() { return *text_; }
+
+private:
+    std::string* text_;  // the shared buffer, or own_ while that is taken
+    std::string own_;    // empty unless the shared buffer is taken
+};
 }  // namespace detail
 
 // Writes one line made of the pieces, concatenated.
@@ -43,9 +60,9 @@ template <class... P>
 void log_line(const P&... pieces)
 {
     if (!is_log_on()) return;
-    std::string s;
-    (detail::append_piece(s, pieces), ...);
-    write_log(s);
+    detail::line_text line;
+    (detail::append_piece(line.get(), pieces), ...);
+    write_log(line.get());
 }
 
 }  // namespace quill

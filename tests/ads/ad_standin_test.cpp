@@ -138,9 +138,12 @@ TEST(ad_standin, a_showing_covers_the_game_from_start_to_end)
     s.run_through(100);
     EXPECT_FALSE(u->is_showing());
     EXPECT_TRUE(koukoku::now_movie_play());
+    // The full-screen cover is only loaded for the first showing: most runs never need it.
+    EXPECT_EQ(testing::get_image_name(cover), "");
     s.run_through(101);
     EXPECT_TRUE(u->is_showing());
     EXPECT_TRUE(cover->enabled);
+    EXPECT_EQ(testing::get_image_name(cover), "ads_placeholder");
     EXPECT_EQ(koukoku::movie_status, 2);
     s.run_through(399);
     EXPECT_TRUE(koukoku::now_movie_play());

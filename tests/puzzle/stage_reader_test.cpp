@@ -41,7 +41,10 @@ std::string repeat_rows(int n, const std::string& row)
 std::string numbers(int n, int first = 0)
 {
     std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? "," : "") + std::to_string(first + i);
+    for (int i = 0; i < n; ++i) {
+        if (i) text += ',';
+        text += std::to_string(first + i);
+    }
     return text;
 }
 
@@ -175,6 +178,49 @@ TEST(stage_reader, fields_past_the_table_width_are_left_out)
     EXPECT_EQ(stage().quest_num, 128);
     EXPECT_EQ(stage().quest[127], 127);
     EXPECT_EQ(load_stage_data::textWords.size(), static_cast<std::size_t>(load_stage_data::rowLength) * 129);
+}
+
+TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
+{
+    // The reader writes each text over the rows and cells the last one left: longer, wider,
+    // shorter or failing texts before it must leave no trace in what a load gives.
+    struct outcome {
+        int result;
+        std::vector<std::string> rows, words, log;
+        int points, lines, anser, quest;
+        bool operator==(const outcome&) const = default;
+    };
+    test_context t;
+    auto read = [&t](const std::string& text) {
+        t.log.lines.clear();
+        const int result = load_text(text);
+        return outcome{result, load_stage_data::textMessage, load_stage_data::textWords, t.log.lines,
+                       stage().point_num, stage().line_num, stage().anser_num, stage().quest_num};
+    };
+    std::string wide;
+    for (int i = 0; i < 140; ++i) wide += "w,";
+    const std::string two_lines = "#LINE\n0,1,0\n1,0,0\n#END\n";
+    const std::vector<std::string> texts = {
+        join_rows(worked_rows),
+        "#POINT\n" + repeat_rows(70, wide + "5,5") + "#END\n" + two_lines + "#ANSER\n" + numbers(200) + "\n#QUEST\n0\n",
+        "#POINT\n1,2\n3,4\n#END\n" + two_lines + "#ANSER\n0,1\n#QUEST\n,,0,\n",
+        "#POINT\n5,6\n#END\n",
+        "",
+        join_rows(worked_rows, "\r\n"),
+    };
+    std::vector<outcome> first;
+    for (const std::string& text : texts) first.push_back(read(text));
+    for (std::size_t after = 0; after < texts.size(); ++after)
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            read(texts[after]);
+            EXPECT_TRUE(read(texts[i]) == first[i]) << "text " << i << " after text " << after;
+        }
+    // Read right after the wide text: its narrow rows hold nothing past their own fields.
+    EXPECT_EQ(first[2].words[1 * 129 + 1], "2");
+    EXPECT_EQ(first[2].words[1 * 129 + 2], "");
+    EXPECT_EQ(first[2].words[11 * 129 + 2], "0");
+    EXPECT_EQ(first[3].rows.size(), 4u);
+    EXPECT_EQ(first[3].words.size(), 4u * 129);
 }
 
 // ---- What a failure leaves behind -------------------------------------------------------
