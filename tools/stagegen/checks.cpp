@@ -32,8 +32,6 @@ double get_distance_to_segment(std::array<int, 2> p, std::array<int, 2> a, std::
 
 std::string describe_pair(int a, int b) { return std::to_string(a) + "-" + std::to_string(b); }
 
-bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
-
 }  // namespace
 
 // ---- Geometry -------------------------------------------------------------------------------

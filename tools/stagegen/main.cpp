@@ -38,8 +38,6 @@ constexpr const char* usage_text =
     "  --quiet        no line per stage\n";
 
 constexpr int stages_per_page = 20;
-constexpr double min_number_gap = 110;       // stage units between two move numbers
-constexpr double min_number_point_gap = 55;  // from a move number to any point
 constexpr int sheet_columns = 5;
 constexpr double thumb_size = 300;
 // Speeds the answer must slide at: the ordinary speed and a little either side of it, so a
@@ -72,71 +70,6 @@ struct built_stage {
 };
 
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)); }
-
-bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
-
-// The stage with k one-way lines and m numbered moves chosen by rng on answer anser.
-stage decorate(const stage& base, const std::vector<int>& anser, int one_way, int numbered, random_source& rng)
-{
-    stage s = base;
-    s.anser = anser;
-    const int steps = static_cast<int>(anser.size()) - 1;
-    s.quest.assign(static_cast<std::size_t>(steps), 0);
-    // Which way the answer walks each line, and whether it always walks it the same way.
-    std::vector<int> first_dir(s.lines.size(), 0);  // +1 first->second, -1 the other way
-    std::vector<char> same_way(s.lines.size(), 1);
-    std::vector<int> step_line(static_cast<std::size_t>(steps), -1);
-    for (int k = 0; k < steps; ++k) {
-        const int a = anser[static_cast<std::size_t>(k)], b = anser[static_cast<std::size_t>(k + 1)];
-        for (std::size_t i = 0; i < s.lines.size(); ++i) {
-            if (!is_same_pair(s.lines[i][0], s.lines[i][1], a, b)) continue;
-            step_line[static_cast<std::size_t>(k)] = static_cast<int>(i);
-            const int dir = s.lines[i][0] == a ? 1 : -1;
-            if (first_dir[i] == 0) first_dir[i] = dir;
-            else if (first_dir[i] != dir) same_way[i] = 0;
-        }
-    }
-    std::vector<int> can_turn;
-    for (std::size_t i = 0; i < s.lines.size(); ++i)
-        if (same_way[i]) can_turn.push_back(static_cast<int>(i));
-    for (int j = 0; j < one_way && !can_turn.empty(); ++j) {
-        const int pick = rng.get_below(static_cast<int>(can_turn.size()));
-        const int i = can_turn[static_cast<std::size_t>(pick)];
-        can_turn.erase(can_turn.begin() + pick);
-        auto& l = s.lines[static_cast<std::size_t>(i)];
-        if (first_dir[static_cast<std::size_t>(i)] < 0) std::swap(l[0], l[1]);
-        l[2] = l[2] == type_doubled ? type_doubled_one_way : type_one_way;
-    }
-    std::vector<int> can_number;
-    for (int k = 0; k < steps; ++k)
-        if (s.lines[static_cast<std::size_t>(step_line[static_cast<std::size_t>(k)])][2] < type_doubled) can_number.push_back(k);
-    // A number sits at its segment's midpoint: keep it clear of the points and of the other
-    // numbers, so that each can be read.
-    auto get_mid = [&](int k) {
-        const auto& a = s.points[static_cast<std::size_t>(anser[static_cast<std::size_t>(k)])];
-        const auto& b = s.points[static_cast<std::size_t>(anser[static_cast<std::size_t>(k + 1)])];
-        return std::array<double, 2>{(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
-    };
-    auto is_clear = [&](int k) {
-        const auto m = get_mid(k);
-        for (const auto& p : s.points)
-            if (std::hypot(m[0] - p[0], m[1] - p[1]) < min_number_point_gap) return false;
-        for (int j = 0; j < steps; ++j)
-            if (s.quest[static_cast<std::size_t>(j)] == 1) {
-                const auto o = get_mid(j);
-                if (std::hypot(m[0] - o[0], m[1] - o[1]) < min_number_gap) return false;
-            }
-        return true;
-    };
-    for (int j = 0; j < numbered && !can_number.empty(); ++j) {
-        const int pick = rng.get_below(static_cast<int>(can_number.size()));
-        const int k = can_number[static_cast<std::size_t>(pick)];
-        can_number.erase(can_number.begin() + pick);
-        if (is_clear(k)) s.quest[static_cast<std::size_t>(k)] = 1;
-        else --j;
-    }
-    return s;
-}
 
 built_stage build_stage(const recipe_stage& row, const recipe& all)
 {

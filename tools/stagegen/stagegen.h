@@ -16,6 +16,8 @@
 
 namespace stagegen {
 
+class random_source;
+
 // ---- Figures ----------------------------------------------------------------------------
 
 // A position in stage units (x right, y down; the board shows 0..1000).
@@ -133,6 +135,10 @@ std::string slide_with_game_rules(const stage& s, float speed);
 // empty when it passes.
 std::vector<std::string> validate_with_game_rules(const stage& s);
 
+// The stage with one_way one-way lines and numbered numbered moves, chosen by rng, on the
+// answer anser (fewer where the figure has no more room for them).
+stage decorate(const stage& base, const std::vector<int>& anser, int one_way, int numbered, random_source& rng);
+
 // ---- Difficulty ---------------------------------------------------------------------------
 
 // Difficulty figures of a stage.
@@ -154,6 +160,9 @@ std::string format_stage(const stage& s);
 std::string draw_thumbnail(const stage& s, int number, double ox, double oy, double size);
 
 // ---- Small helpers ------------------------------------------------------------------------
+
+// Whether a-b and p-q are the same pair of points, either way round.
+inline bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
 
 // The game's rules keep their state in static fields (one stage record, one stroke): every
 // use of them from the generator's threads holds this lock.
