@@ -110,8 +110,12 @@ TEST(koukoku, missing_utilities_are_logged_and_the_game_runs_without_ads)
         EXPECT_EQ(koukoku::inter_status, c.has_inter ? 2 : -2);
         EXPECT_EQ(koukoku::now_inter_play(), c.has_inter);
         koukoku::koukoku_finish();
-        if (reward) EXPECT_EQ(reward->calls.back(), "dispose");
-        if (inter) EXPECT_EQ(inter->calls.back(), "dispose");
+        if (reward) {
+            EXPECT_EQ(reward->calls.back(), "dispose");
+        }
+        if (inter) {
+            EXPECT_EQ(inter->calls.back(), "dispose");
+        }
     }
 }
 

@@ -246,7 +246,9 @@ TEST(play_restart, every_fourth_counted_restart_asks_for_the_interstitial)
         s.tap(bt_restart);
         EXPECT_EQ(quill_main::restart_count, i);
         EXPECT_EQ(quill_main::play_num, 0);
-        if (i < 4) EXPECT_EQ(quill_main::quill_step, "play");
+        if (i < 4) {
+            EXPECT_EQ(quill_main::quill_step, "play");
+        }
     }
     EXPECT_TRUE(s.t.log.has_line("koukoku count up 3  3"));
     const auto& lines = s.t.log.lines;

@@ -447,8 +447,12 @@ TEST(play_drawing, result_overlay_shows_only_with_the_result)
         EXPECT_TRUE(d.visible) << c.id;
         EXPECT_EQ(d.image, c.image);
         EXPECT_EQ(d.order, c.order);
-        if (c.id == 500) EXPECT_EQ(d.sx, 3);
-        if (c.id == 501) EXPECT_EQ(d.rot, 5);
+        if (c.id == 500) {
+            EXPECT_EQ(d.sx, 3);
+        }
+        if (c.id == 501) {
+            EXPECT_EQ(d.rot, 5);
+        }
     }
 }
 
@@ -481,8 +485,12 @@ TEST(play_drawing, bonus_box_by_phase)
         if (!c.visible) continue;
         EXPECT_TRUE(near(d.x, c.x)) << c.id << " " << c.m;
         EXPECT_TRUE(near(d.y, c.y)) << c.id << " " << c.m;
-        if (c.id == 522 || c.id == 523) EXPECT_TRUE(near(d.sx, c.scale)) << c.id << " " << c.m;
-        if (c.id == 522) EXPECT_TRUE(near(d.tint.a, c.scale * 0.5f));
+        if (c.id == 522 || c.id == 523) {
+            EXPECT_TRUE(near(d.sx, c.scale)) << c.id << " " << c.m;
+        }
+        if (c.id == 522) {
+            EXPECT_TRUE(near(d.tint.a, c.scale * 0.5f));
+        }
     }
     gamemain::is_result = false;
     gamemain::result_bonus_step = 4;

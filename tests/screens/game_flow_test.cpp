@@ -200,7 +200,9 @@ TEST(game_bonus, runs_its_phases_grants_a_hint_and_hands_back_to_ok)
             ++n;
         }
         EXPECT_EQ(n, lengths[phase]) << "phase " << phase;
-        if (phase == 3) EXPECT_EQ(g.t.trace.count_event("se 7"), 1);
+        if (phase == 3) {
+            EXPECT_EQ(g.t.trace.count_event("se 7"), 1);
+        }
     }
     EXPECT_EQ(gamemain::result_bonus_step, 6);
     EXPECT_EQ(main::hint_num, 5);
@@ -238,7 +240,9 @@ TEST(game_bonus, a_tap_skips_to_the_flight_from_phase_2_on_but_not_in_phase_1)
         g.step();
         g.run_while("result_step_bonus1");
         EXPECT_EQ(main::hint_num, 1) << c.phase;  // the hint is granted either way
-        if (c.skips && c.phase < 4) EXPECT_EQ(g.t.trace.count_event("se 7"), 0);
+        if (c.skips && c.phase < 4) {
+            EXPECT_EQ(g.t.trace.count_event("se 7"), 0);
+        }
     }
 }
 

@@ -310,7 +310,9 @@ TEST(dayly_bonus, hints_by_the_way_the_panel_is_left)
             EXPECT_EQ(s.video->plays, 1);
         }
         s.tap(video_x, video_y);  // the video button is hidden, locked or no longer wanted
-        if (w.state_before_take == title_main::bonus_reward) EXPECT_EQ(title_main::dayly_bonus_step, title_main::bonus_reward);
+        if (w.state_before_take == title_main::bonus_reward) {
+            EXPECT_EQ(title_main::dayly_bonus_step, title_main::bonus_reward);
+        }
         title_main::dayly_bonus_step = w.state_before_take;  // whatever the tap did, take from here
         title_main::dayly_bonus_retry = 1;
         title_main::dayly_bonus_ctr = 0;
