@@ -190,7 +190,8 @@ void solve_stage(const stage_file& f, const solve_limits& limits, std::ostream& 
             answer_note = " (answer point out of range at step " + std::to_string(k) + ")";
             break;
         }
-        branching += (k ? "," : "") + std::to_string(search.count_moves(a));
+        if (k) branching += ',';
+        branching += std::to_string(search.count_moves(a));
         quill_main::turn = quill_main::play_num;
         if (quill_main::ck_line_ok(a, b) < 0) {
             answer_note = " (the rules refuse the answer at step " + std::to_string(k) + ")";
