@@ -5,14 +5,16 @@
 //
 //   events and pointer -> scene frame (starts, frame routines, removals) -> drawing
 //
-// Windowed, frames are stepped at a fixed rate on an accumulator, drawing once per loop and
-// sleeping while nothing is due; a minimised or backgrounded app neither steps nor draws.
+// Windowed, frames are stepped at a fixed rate on an accumulator, drawing once per loop (every
+// other frame when the renderer draws on the CPU) and sleeping to the next frame while nothing
+// is due; a minimised or backgrounded app neither steps nor draws.
 // Headless, frames run back to back on the stepped clock, and only screenshot frames are drawn.
 #include "engine/app.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -356,6 +359,9 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
 // ---- Windowed run -----------------------------------------------------------------------
 
 constexpr int max_catch_up_frames = 4;  // logic frames per loop at most, after a stall
+// Logic frames per picture on a renderer that draws on the CPU: without a GPU, drawing is
+// nearly all the work, and a picture every other frame halves it while logic keeps its rate.
+constexpr long cpu_frames_per_picture = 2;
 
 // The one pointer of the window: mouse button 0, or the first finger on the glass.
 struct live_pointer {
@@ -594,6 +600,8 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     double behind = step;  // seconds of logic due; frame 0 is due at once
     long next_frame = 0;
     long next_shot_frame = 0;  // shots of earlier frames have been taken
+    const long frames_per_picture = on_cpu ? cpu_frames_per_picture : 1;
+    long frames_at_picture = -frames_per_picture;  // frames run when the picture was last drawn
     bool ok = true;
 
     while (ok && loop.drain_events() && (opt.frames < 0 || next_frame < opt.frames)) {
@@ -620,10 +628,14 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         if (behind >= step) behind = std::fmod(behind, step);  // a stall: drop what cannot be caught up
 
         if (stepped == 0) {
-            const double wait_ms = (step - behind) * 1000.0;
-            if (wait_ms >= 1.0) SDL_Delay(static_cast<Uint32>(wait_ms));
+            // To the next frame exactly: a whole-millisecond sleep would leave a remainder
+            // that could only be spun away.
+            std::this_thread::sleep_for(std::chrono::duration<double>(step - behind));
             continue;
         }
+        // A frame with a shot to take is always drawn, so that the shot shows that frame.
+        if (next_frame - frames_at_picture < frames_per_picture && !has_shot_at(opt, next_frame - 1)) continue;
+        frames_at_picture = next_frame;
         core.draw(renderer.get());
         for (; next_shot_frame < next_frame && ok; ++next_shot_frame)
             for (const auto& [frame, path] : opt.shots)
