@@ -508,14 +508,16 @@ std::string get_gl_driver_name(SDL_Renderer* renderer)
 }
 
 // Whether a GL driver of that name rasterises on the CPU (Mesa's llvmpipe, softpipe and
-// swrast, Windows' GDI fallback).
+// swrast, Apple's software renderer, Windows' GDI fallback, WARP under WSL).
 bool is_cpu_gl_driver(std::string driver)
 {
     for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static constexpr std::string_view words[] = {"llvmpipe", "softpipe", "software rasterizer", "swrast", "gdi generic"};
+    static constexpr std::string_view words[] = {"llvmpipe", "softpipe", "swrast", "software", "gdi generic",
+                                                 "basic render driver"};
     return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return driver.find(w) != std::string::npos; });
 }
 
+// Whether the renderer fills its pixels on the CPU (SDL's software renderer).
 bool is_software_renderer(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
