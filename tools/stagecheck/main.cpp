@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_text.h"
 #include "engine/services.h"
 #include "screens/gamemain.h"
 #include "shell/log.h"
@@ -59,16 +60,6 @@ class stderr_log : public engine::log_sink {
 public:
     void write_line(std::string_view line) override { std::cerr << line << '\n'; }
 };
-
-std::optional<std::string> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
 
 template <class T>
 bool parse_number(std::string_view text, T& value)
@@ -143,7 +134,7 @@ int main(int argc, char** argv)
         quill::stage_data& stage = quill::gamemain::stage_data_work;
         stage.reset();
         stage.is_ok = false;
-        std::optional<std::string> text = read_file(name);
+        std::optional<std::string> text = engine::read_file_text(name);
         if (text) {
             f.result = quill::load_stage_data::load_stage_text(*text, &f.rows);
         } else {
