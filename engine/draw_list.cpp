@@ -16,7 +16,7 @@
 
 namespace engine {
 
-bool is_turned(const draw_item& item) { return std::fmod(item.angle, 360.0) != 0; }
+bool is_turned(const draw_item& item) { return item.angle != 0 && std::fmod(item.angle, 360.0) != 0; }
 
 namespace {
 
