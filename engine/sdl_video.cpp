@@ -184,8 +184,8 @@ SDL_Texture* sprite_drawer::make_scaled_copy(SDL_Texture* source, const size_key
     const std::size_t bytes = get_copy_bytes(key.w, key.h);
     Uint32 format = 0;
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    // Only a filtered stretch is known to give a software renderer's own pixels when scaled
-    // apart from the blending.
+    // A filtered image the software renderer stretches first and blends after, as drawing a
+    // copy does; a nearest-sampled one it samples while blending, which a copy would not match.
     if (copy_bytes_ + bytes > max_copy_bytes || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 ||
         SDL_GetTextureScaleMode(source, &mode) != 0 || mode == SDL_ScaleModeNearest)
         return nullptr;

@@ -1,6 +1,7 @@
 // Drawing on SDL_Renderer: images loaded with SDL_image into textures, the draw list copied
 // onto the renderer (tint, alpha, blend mode, rotation, mirroring), and the GUI label drawn
-// with SDL_ttf. The same code draws the window and the headless harness's offscreen surface.
+// with SDL_ttf. The same code draws the window and the headless harness's offscreen surface;
+// the window's drawer also keeps scaled copies when the renderer has no GPU behind it.
 #pragma once
 
 #include <cstddef>
@@ -97,12 +98,12 @@ private:
     // Drops every copy.
     void clear();
 
-    SDL_Renderer* renderer_;
-    bool keep_copies_;
+    SDL_Renderer* renderer_;                       // draws the items and owns the copies
+    bool keep_copies_;                             // scaled copies are made at all
     std::int64_t frame_ = 0;                       // frames drawn
     std::size_t copy_bytes_ = 0;                   // pixels held in copies
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
-    std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};
+    std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately
 };
 
 // ---- GUI label --------------------------------------------------------------------------
