@@ -514,7 +514,8 @@ bool is_cpu_gl_driver(std::string driver)
     for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static constexpr std::string_view words[] = {"llvmpipe", "softpipe", "swrast", "software", "gdi generic",
                                                  "basic render driver"};
-    return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return driver.find(w) != std::string::npos; });
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](std::string_view w) { return driver.find(w) != std::string::npos; });
 }
 
 // Whether the renderer fills its pixels on the CPU (SDL's software renderer).

@@ -25,7 +25,8 @@ bool is_surface_opaque(SDL_Surface* surface)
     if (f->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const Uint8* bytes = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        const auto* row = reinterpret_cast<const Uint32*>(bytes);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] & f->Amask) != f->Amask) {
                 opaque = false;
@@ -144,7 +145,8 @@ void sprite_drawer::draw(const std::vector<draw_item>& items)
 
 int sprite_drawer::get_scaled_copy_count() const
 {
-    return static_cast<int>(std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) { return s.second.copy != nullptr; }));
+    return static_cast<int>(
+        std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) { return s.second.copy != nullptr; }));
 }
 
 void sprite_drawer::clear()
@@ -196,7 +198,8 @@ SDL_Texture* sprite_drawer::make_scaled_copy(SDL_Texture* source, const size_key
     SDL_SetTextureAlphaMod(source, 255);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+    const bool made =
+        SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
     SDL_SetRenderTarget(renderer_, target);
     if (!made) {
         SDL_DestroyTexture(copy);
