@@ -76,6 +76,13 @@ public:
         const int n = static_cast<int>(ids.size());
         for (int i = 0; i < n; ++i) add_line(ids[static_cast<std::size_t>(i)], ids[static_cast<std::size_t>((i + skip) % n)]);
     }
+    // A point at the figure's centre joined to every one of ids; returns its number.
+    int add_hub(const std::vector<int>& ids)
+    {
+        const int c = add_point({centre, centre});
+        for (int id : ids) add_line(c, id);
+        return c;
+    }
 };
 
 int get_int(const params& p, const std::string& key, int fallback)
@@ -92,10 +99,7 @@ figure build_poly(const params& p)
     auto ring = b.add_ring(n, p.get_num("r", 400), p.get_num("rot", 0));
     if (p.get_num("outline", 1) != 0) b.add_chords(ring, 1);
     for (double s : p.get_list("skips")) b.add_chords(ring, static_cast<int>(s));
-    if (p.get_num("hub", 0) != 0) {
-        const int c = b.add_point({centre, centre});
-        for (int id : ring) b.add_line(c, id);
-    }
+    if (p.get_num("hub", 0) != 0) b.add_hub(ring);
     return b.f;
 }
 
@@ -183,10 +187,7 @@ figure build_crown(const params& p)
     if (p.get_num("inring", 1) != 0) b.add_chords(inner, 1);
     for (double s : p.get_list("innerskips")) b.add_chords(inner, static_cast<int>(s));
     for (double s : p.get_list("outerskips")) b.add_chords(outer, static_cast<int>(s));
-    if (p.get_num("hub", 0) != 0) {
-        const int c = b.add_point({centre, centre});
-        for (int id : inner) b.add_line(c, id);
-    }
+    if (p.get_num("hub", 0) != 0) b.add_hub(inner);
     return b.f;
 }
 
