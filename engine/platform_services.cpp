@@ -84,6 +84,10 @@ void system_platform::open_url(std::string_view address)
     trace_.record(event);
     if (!open_urls_) return;
     const std::string url(address);
+    if (opener_) {
+        opener_(url);
+        return;
+    }
     if (SDL_OpenURL(url.c_str()) != 0) SDL_Log("open URL failed: %s", SDL_GetError());
 }
 

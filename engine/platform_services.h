@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,10 +74,14 @@ public:
     system_platform(tracer& trace, bool open_urls) : trace_(trace), open_urls_(open_urls) {}
     platform_kind get_kind() const override;
     void open_url(std::string_view address) override;
+    // Hands every address to be opened to opener instead of SDL (the browser page opens it
+    // itself, inside the player's next tap); an empty one goes back to SDL.
+    void set_url_opener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
 
 private:
     tracer& trace_;
     bool open_urls_;
+    std::function<void(const std::string&)> opener_;  // set: opens instead of SDL
 };
 
 // The kind for SDL's platform name ("Android", "iOS", anything else).

@@ -1,9 +1,14 @@
-// Reading and playing the pointer script. Numbers are read with from_chars, so the script
-// means the same in every locale.
+// Reading and playing the pointer script. Whole numbers are read with from_chars and
+// decimals with strtof in the "C" locale (which the game never leaves), so the script means
+// the same everywhere; not every C++ library reads decimals with from_chars.
 #include "engine/pointer_script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -26,9 +31,22 @@ template <class T>
 bool parse_number(std::string_view word, T& out)
 {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return !word.empty() && ec == std::errc() && ptr == end;
+    if (word.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        // strtof would also take hexadecimal; the script's decimals never are.
+        if (word.find_first_of("xX") != std::string_view::npos) return false;
+        const std::string text(word);
+        char* end = nullptr;
+        errno = 0;
+        const T v = static_cast<T>(std::strtod(text.c_str(), &end));
+        if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+        out = v;
+        return true;
+    } else {
+        const char* end = word.data() + word.size();
+        const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+        return ec == std::errc() && ptr == end;
+    }
 }
 
 }  // namespace

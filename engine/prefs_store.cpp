@@ -208,6 +208,7 @@ bool file_prefs::flush()
     std::string error;
     if (write_file(error)) {
         failure_logged_ = false;
+        if (flush_listener_) flush_listener_();
         return true;
     }
     if (!failure_logged_) log_.write_line("PREFS FLUSH FAILED: " + error);

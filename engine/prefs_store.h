@@ -8,6 +8,7 @@
 // whole. Reading is forgiving: a damaged line is skipped and logged, the rest loads.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     // Writes the store; false (logged once until a flush succeeds again) when it cannot.
     bool flush() override;
 
+    // Calls listener after every flush that wrote the file (the browser copies the folder to
+    // its lasting storage then); an empty one stops the calls.
+    void set_flush_listener(std::function<void()> listener) { flush_listener_ = std::move(listener); }
+
     // The full path of preferences.tsv.
     std::string get_path() const;
     // The file's text for the current contents (entries sorted by key).
@@ -62,6 +67,7 @@ private:
     log_sink& log_;
     std::map<std::string, value, std::less<>> values_;
     bool failure_logged_ = false;  // the current run of failed flushes has been logged
+    std::function<void()> flush_listener_;  // told of every successful flush
 };
 
 }  // namespace engine

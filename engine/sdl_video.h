@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,8 +104,14 @@ private:
     bool keep_copies_;                             // scaled copies are made at all
     std::int64_t frame_ = 0;                       // frames drawn
     std::size_t copy_bytes_ = 0;                   // pixels held in copies
+#if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
     std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately
+#else
+    // Older C++ libraries (emscripten's) have no pool resource; the browser never keeps
+    // scaled copies, so the map stays empty there.
+    std::unordered_map<size_key, size_entry, size_key_hash> sizes_;  // sizes drawn lately
+#endif
 };
 
 // ---- GUI label --------------------------------------------------------------------------

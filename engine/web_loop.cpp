@@ -1,0 +1,195 @@
+// The browser loop: the game in a web page, built with emscripten. The page's own refresh
+// (requestAnimationFrame, through emscripten_set_main_loop) calls one loop iteration at a
+// time, and nothing may block in it, so there is no sleeping and no ASYNCIFY: each iteration
+// steps the logic at the fixed rate on an accumulator with the window's catch-up rule, draws
+// when it stepped, and hands control back to the browser. SDL's browser back end turns the
+// page's touches, mouse, resizes and visibility into the window's own events, so the window's
+// event handling serves here unchanged: the first finger is the pointer, a hidden page
+// neither steps nor plays sound.
+//
+// What only the page can do is left to the page (web/index.html): filling the store's folder
+// from IndexedDB before main() and copying it back after every flush, the one-tab lock,
+// opening an address inside the player's tap, unlocking sound on the first touch. The page
+// reaches the run through the functions exported at the end of this file, given the handle
+// that quill_started hands it.
+#include <cmath>
+#include <sstream>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/app_core.h"
+
+namespace engine {
+
+// ---- One run in the page ------------------------------------------------------------------
+
+// Everything a run keeps between iterations. Made once and never freed: the page ends the
+// run by going away. The options and the game live on main()'s stack, which the simulated
+// infinite loop keeps.
+struct web_run {
+    web_run(const app_options& options, game_hooks& hooks) : opt(options), game(hooks) {}
+
+    const app_options& opt;
+    game_hooks& game;
+    std::optional<pointer_player> script;  // --input, when given in the page's address
+    std::unique_ptr<sdl_libraries> sdl;
+    window_ptr window;
+    renderer_ptr renderer;
+    std::unique_ptr<engine_core> core;
+    std::unique_ptr<window_loop> events;
+    double last = 0;        // seconds on the page's clock at the last iteration
+    double behind = 0;      // seconds of logic due
+    long next_frame = 0;    // the next logic frame to run
+    bool started = false;   // the game has its start scene
+    bool drawn = false;     // a picture has been drawn
+    std::string state_text; // the last state dump handed to the page
+};
+
+namespace {
+
+// The canvas's buffer follows the page: SDL's back end resizes it to the CSS size times the
+// device pixel ratio, and the camera fits whatever it is now.
+void fit_screen(web_run& r)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r.renderer.get(), &w, &h);
+    if (w > 0 && h > 0) r.core->view.set_screen_size(w, h);
+}
+
+// One refresh of the page: events, the logic frames due, the picture.
+void run_iteration(void* arg)
+{
+    web_run& r = *static_cast<web_run*>(arg);
+    if (!r.started) return;
+    r.events->drain_events();  // a page is never quit from inside; it is closed
+    const double now = emscripten_get_now() / 1000.0;
+    if (r.events->is_in_background()) {
+        // Nothing steps while the page is hidden; the time away is not caught up.
+        r.last = now;
+        r.behind = 0;
+        return;
+    }
+    r.behind += now - r.last;
+    r.last = now;
+    const double step = 1.0 / std::clamp(r.core->ctx.target_frame_rate, 1, 1000);
+    int stepped = 0;
+    while (r.behind >= step && stepped < max_catch_up_frames) {
+        fit_screen(r);
+        const pointer_state p =
+            r.script ? r.script->get_pointer(r.next_frame, r.core->view) : r.events->get_pointer().get_state();
+        r.core->run_frame(r.next_frame++, p);
+        r.behind -= step;
+        ++stepped;
+    }
+    if (r.behind >= step) r.behind = std::fmod(r.behind, step);  // a stall: drop what cannot be caught up
+    if (stepped == 0) return;
+    r.core->draw(r.renderer.get());
+    SDL_RenderPresent(r.renderer.get());
+    if (!r.drawn) {
+        r.drawn = true;
+        EM_ASM({ if (Module.quill_first_frame) Module.quill_first_frame(); });
+    }
+}
+
+// The page copies the store's folder to IndexedDB.
+void tell_page_store_flushed() { EM_ASM({ if (Module.quill_store_flushed) Module.quill_store_flushed(); }); }
+
+// The page keeps the address and opens it in the release of the tap that asked for it: the
+// game reads the pointer once a frame, after the page's own handlers, and pop-up blockers let
+// through only what a user gesture's handler opens.
+void queue_url_for_page(const std::string& address)
+{
+    EM_ASM({ if (Module.quill_queue_url) Module.quill_queue_url(UTF8ToString($0)); }, address.c_str());
+}
+
+}  // namespace
+
+// ---- Start --------------------------------------------------------------------------------
+
+int run_web(const app_options& opt, game_hooks& game, const std::string& resource_root,
+            std::optional<pointer_player>& script)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    auto* r = new web_run(opt, game);
+    r->script = std::move(script);
+    // The loop exists before the renderer: SDL sets its timing while making the renderer.
+    // It idles until the start scene is in.
+    emscripten_set_main_loop_arg(run_iteration, r, 0, 0);
+    auto fail = [](const std::string& message) {
+        emscripten_cancel_main_loop();
+        print_error(message);
+        return 2;
+    };
+    r->sdl = std::make_unique<sdl_libraries>(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!r->sdl->is_ok()) return fail(std::string("SDL failed: ") + SDL_GetError());
+    // The window is the canvas at its CSS size; with high density allowed, its buffer has
+    // the device's pixels, and as the page lays the canvas out (the whole viewport), SDL
+    // keeps the buffer at that size through resizes and turns of the phone.
+    double css_w = 360, css_h = 640;
+    emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+    r->window.reset(SDL_CreateWindow("Quill", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     std::max(1, static_cast<int>(css_w)), std::max(1, static_cast<int>(css_h)),
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
+    if (!r->window) return fail(std::string("window failed: ") + SDL_GetError());
+    // No vsync flag: the page's refresh paces the loop already.
+    r->renderer.reset(SDL_CreateRenderer(r->window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!r->renderer) r->renderer.reset(SDL_CreateRenderer(r->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!r->renderer) return fail(std::string("renderer failed: ") + SDL_GetError());
+    // The renderer asked for no swap interval, which SDL turns into a timer-driven loop; the
+    // loop goes back to the page's refresh.
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    const bool on_cpu = is_software_renderer(r->renderer.get());
+
+    std::string sound_error;
+    std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
+    if (!device) {
+        SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
+        device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
+    }
+
+    // The page has filled SDL's preference folder from IndexedDB before main() ran.
+    std::optional<temp_folder> no_folder;
+    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), no_folder);
+    const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+    r->core = std::make_unique<engine_core>(opt, resource_root, data_folder, r->renderer.get(), on_cpu,
+                                            std::move(device), seed);
+    r->core->store.set_flush_listener(tell_page_store_flushed);
+    r->core->os.set_url_opener(queue_url_for_page);
+    r->events = std::make_unique<window_loop>(r->window.get(), r->renderer.get(), *r->core);
+    fit_screen(*r);
+    std::string error;
+    if (!r->core->begin(opt, game, error)) return fail(error);
+
+    r->last = emscripten_get_now() / 1000.0;
+    r->behind = 1.0 / 60;  // frame 0 is due at once
+    r->started = true;
+    EM_ASM({ if (Module.quill_started) Module.quill_started($0); }, r);
+    // The page's refresh drives the loop from here on; main() never returns, so its stack
+    // (the options, the game) stays as it is.
+    emscripten_exit_with_live_runtime();
+    return 0;
+}
+
+}  // namespace engine
+
+// ---- What the page calls ------------------------------------------------------------------
+
+extern "C" {
+
+// The state dump of the current frame, as --state-out writes it; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* quill_get_state(engine::web_run* run)
+{
+    std::ostringstream out;
+    run->game.write_state(out);
+    run->state_text = out.str();
+    return run->state_text.c_str();
+}
+
+// The number of the logic frame run last.
+EMSCRIPTEN_KEEPALIVE double quill_get_frame(engine::web_run* run) { return static_cast<double>(run->core->ctx.frame); }
+
+// Writes out what the trace and log files hold so far, for the page to read them.
+EMSCRIPTEN_KEEPALIVE void quill_flush_files(engine::web_run*) { std::fflush(nullptr); }
+
+}  // extern "C"

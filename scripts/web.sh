@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into build-web/site/ and serves it on
+# http://127.0.0.1:8000. Installs what is missing first (emscripten, Chromium, Node and the
+# rest of scripts/web-packages.txt), and builds SDL2 and its libraries for WebAssembly once
+# per machine (scripts/web-libs.sh keeps them outside the clone).
+#
+# Usage: scripts/web.sh [--build-only] [--host ADDRESS] [--port N] [--test] [--screens]
+#   --build-only   build the site, serve nothing
+#   --host 0.0.0.0 serve to the whole network (a phone on the same network opens
+#                  http://THIS-MACHINE:8000; over plain http the page says what it cannot do)
+#   --test         build, then run the browser test (tests/web) in Debian's Chromium
+#   --screens      copy the browser test's screenshots to docs/screens/web-*.png
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0 run_test=0 copy_screens=0 host=127.0.0.1 port=8000
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-only) build_only=1 ;;
+    --test) run_test=1 build_only=1 ;;
+    --screens) copy_screens=1 ;;
+    --host) host="$2"; shift ;;
+    --port) port="$2"; shift ;;
+    *) echo "web: unknown option '$1' (see the top of $0)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+out="${QUILL_WEB_DIR:-$root/build-web}"
+site="$out/site"
+
+if [ $copy_screens -eq 1 ] && [ $run_test -eq 0 ] && [ $build_only -eq 0 ]; then
+  shopt -s nullglob
+  shots=("$out"/screens/web-*.png)
+  [ ${#shots[@]} -gt 0 ] || { echo "web: no screenshots in $out/screens; run scripts/web.sh --test first" >&2; exit 1; }
+  mkdir -p "$root/docs/screens"
+  cp "${shots[@]}" "$root/docs/screens/"
+  echo "web: copied ${#shots[@]} screenshots to docs/screens/"
+  exit 0
+fi
+
+"$root/scripts/setup.sh" "$root/scripts/web-packages.txt"
+export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs acorn from here
+libs="$("$root/scripts/web-libs.sh")"
+
+# ---- The game ----------------------------------------------------------------------------
+emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" >/dev/null
+cmake --build "$out/cmake" -j "$(nproc)" --target quill
+
+# ---- The site ------------------------------------------------------------------------------
+rm -rf "$site.new"
+mkdir -p "$site.new/icons"
+cp "$out/cmake/quill.js" "$out/cmake/quill.wasm" "$out/cmake/quill.data" "$site.new/"
+cp "$root/web/index.html" "$root/web/page.js" "$root/web/manifest.webmanifest" "$site.new/"
+# The icons phones ask for, from the game's own: the home screen's, the install prompt's, a
+# maskable one with the picture inside the safe circle, the browser tab's.
+icon="$root/resources/image/app_icon.png"
+/usr/bin/python3 - "$icon" "$site.new/icons" <<'EOF'
+import sys
+from PIL import Image
+src, out = sys.argv[1], sys.argv[2]
+icon = Image.open(src).convert("RGBA")
+for name, size in (("icon-192", 192), ("icon-512", 512), ("apple-touch-icon", 180), ("favicon-32", 32)):
+    icon.resize((size, size), Image.LANCZOS).save(f"{out}/{name}.png", optimize=True)
+# Maskable: the launcher may cut to a circle of 80 % of the side; the picture sits inside it.
+back = Image.new("RGBA", (512, 512), icon.getpixel((0, 0)))
+inner = icon.resize((410, 410), Image.LANCZOS)
+back.paste(inner, (51, 51), inner)
+back.save(f"{out}/icon-maskable-512.png", optimize=True)
+EOF
+# The service worker caches every file; its cache is named by their contents.
+files="$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)"
+version="$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)"
+list="'./'"
+for f in $files; do list="$list, '$f'"; done
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$root/web/sw.js" > "$site.new/sw.js"
+rm -rf "$site"
+mv "$site.new" "$site"
+
+# What a first visit downloads, gzipped (the budget is 4 MB).
+total=0
+for f in $files sw.js; do total=$((total + $(gzip -9 -c "$site/$f" | wc -c))); done
+echo "web: site in $site ($(awk -v b=$total 'BEGIN { printf "%.2f", b / 1e6 }') MB gzipped)"
+
+# ---- Test, screenshots, serving ------------------------------------------------------------
+if [ $run_test -eq 1 ]; then
+  tests="$root/tests/web"
+  if ! command -v npm >/dev/null; then
+    printf 'npm\n' > "$out/npm-package.txt"
+    "$root/scripts/setup.sh" "$out/npm-package.txt"
+  fi
+  if [ ! -d "$tests/node_modules/puppeteer-core" ]; then
+    (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  node "$tests/web_test.mjs" --site "$site" --out "$out/screens"
+  if [ $copy_screens -eq 1 ]; then
+    mkdir -p "$root/docs/screens"
+    cp "$out"/screens/web-*.png "$root/docs/screens/"
+    echo "web: copied the screenshots to docs/screens/"
+  fi
+fi
+[ $build_only -eq 1 ] && exit 0
+echo "web: serving http://$host:$port/ (Ctrl-C stops)"
+exec /usr/bin/python3 -m http.server --bind "$host" --directory "$site" "$port"
