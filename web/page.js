@@ -41,6 +41,7 @@
   let holds_store = true;      // this tab writes the saves to IndexedDB
   let sync_running = false;    // a copy to IndexedDB is under way
   let sync_wanted = false;     // a flush came during it: copy again when it ends
+  let syncs_done = 0;          // copies to IndexedDB finished
   let pending_url = null;      // an address the game asked to open
 
   window.quill = {
@@ -58,6 +59,9 @@
       return audio ? audio.state : 'none';
     },
     holds_store() { return holds_store; },
+    // Copies of the saves to IndexedDB finished so far; none is under way when is_saving is false.
+    get_syncs_done() { return syncs_done; },
+    is_saving() { return sync_running || sync_wanted; },
   };
 
   // Copies the store's folder to IndexedDB; one copy at a time, the last flush always last.
@@ -67,6 +71,7 @@
     sync_running = true;
     Module.FS.syncfs(false, (err) => {
       sync_running = false;
+      syncs_done += 1;
       if (err) console.warn('quill: saving to IndexedDB failed: ' + err);
       if (sync_wanted) { sync_wanted = false; sync_store(); }
     });
