@@ -67,6 +67,14 @@ inner = icon.resize((410, 410), Image.LANCZOS)
 back.paste(inner, (51, 51), inner)
 back.save(f"{out}/icon-maskable-512.png", optimize=True)
 EOF
+# Re-encoded as the art pipeline does its images.
+/usr/bin/python3 - "$root/tools/art" "$site.new"/icons/*.png <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[1])
+from quill_art.optimise import optimise_png
+for path in sys.argv[2:]:
+    optimise_png(path)
+EOF
 # The service worker caches every file; its cache is named by their contents.
 files="$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)"
 version="$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)"

@@ -1,9 +1,12 @@
-"""SVG to PNG with librsvg's rsvg-convert, many at a time."""
+"""SVG to PNG with librsvg's rsvg-convert, many at a time, each PNG then re-encoded as small
+as the screenshot tolerance allows (optimise.py)."""
 
 import os
 import struct
 import subprocess
 from concurrent.futures import ThreadPoolExecutor
+
+from .optimise import optimise_png
 
 
 def png_size(path):
@@ -28,7 +31,10 @@ def render_all(jobs, svg_dir, out_dir, threads=None):
         with open(svg, "w", encoding="utf-8") as f:
             f.write(cv.to_svg())
         subprocess.run(["rsvg-convert", "--format=png", "-o", png, svg], check=True)
-        return name if png_size(png) != (cv.w, cv.h) else None
+        if png_size(png) != (cv.w, cv.h):
+            return name
+        optimise_png(png)
+        return None
 
     with ThreadPoolExecutor(max_workers=threads or os.cpu_count()) as pool:
         return [n for n in pool.map(one, jobs) if n]

@@ -1,0 +1,101 @@
+"""Smaller PNGs for the same pictures. The browser version downloads every image on a
+player's first visit, so each rendered PNG is re-encoded in several ways and the smallest
+that stays within the screenshot tolerance of the original (PSNR at least 40 dB and no
+channel of any pixel off by more than 24; colours are compared premultiplied by alpha, since
+a transparent pixel's colour is never seen) replaces it:
+  - a 256-colour palette (pngquant), with and without dithering;
+  - near-lossless: each row is rounded against the row above so that PNG's "up" filter leaves
+    only multiples of 2e+1, which deflate packs tightly, every channel within e of the drawing
+    (alpha kept exact, so edges stay where they were); the largest e that passes is taken;
+  - lossless (optipng), which always passes.
+Every candidate goes through optipng for the best filters and deflate."""
+
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+
+import numpy as np
+from PIL import Image
+
+MIN_PSNR = 40.0      # dB, over all four channels
+MAX_CHANNEL_OFF = 24  # of 255, at any pixel
+
+
+def _premultiplied(path):
+    a = np.asarray(Image.open(path).convert("RGBA")).astype(np.float64)
+    alpha = a[..., 3:4] / 255.0
+    return np.concatenate([a[..., :3] * alpha, a[..., 3:4]], axis=2)
+
+
+def compare(original, candidate):
+    """(PSNR in dB, the largest channel difference) of candidate against original."""
+    a, b = _premultiplied(original), _premultiplied(candidate)
+    if a.shape != b.shape:
+        return 0.0, 255.0
+    d = a - b
+    mse = float((d * d).mean())
+    psnr = math.inf if mse == 0 else 10 * math.log10(255 * 255 / mse)
+    return psnr, float(np.abs(d).max())
+
+
+def is_within_tolerance(original, candidate):
+    psnr, worst = compare(original, candidate)
+    return psnr >= MIN_PSNR and worst <= MAX_CHANNEL_OFF
+
+
+NEAR_LOSSLESS_STEPS = (6, 5, 4, 3, 2)  # e, tried from the largest
+
+
+def write_near_lossless(source, out, e):
+    """Writes source to out with every colour channel within e of it (see above)."""
+    image = Image.open(source)
+    has_alpha = image.mode in ("RGBA", "LA") or "transparency" in image.info
+    mode = "RGBA" if has_alpha else "RGB"
+    a = np.asarray(image.convert(mode)).astype(np.int32)
+    step = 2 * e + 1
+    rows = np.empty_like(a)
+    rows[0] = a[0]
+    for y in range(1, a.shape[0]):
+        up = rows[y - 1]
+        row = up + np.rint((a[y] - up) / step).astype(np.int32) * step
+        off = (row < 0) | (row > 255)
+        row[off] = a[y][off]
+        if has_alpha:
+            row[:, 3] = a[y][:, 3]
+        rows[y] = row
+    Image.fromarray(rows.astype(np.uint8), mode).save(out)
+
+
+def optimise_png(path):
+    """Re-encodes path in place; returns (bytes before, bytes after, how)."""
+    before = os.path.getsize(path)
+    with tempfile.TemporaryDirectory() as tmp:
+        candidates = []
+        # Palette, with and without dithering: dithering spreads the error thinner but
+        # touches more pixels; whichever passes and is smaller wins.
+        for name, extra in (("dither", []), ("plain", ["--nofs"])):
+            out = os.path.join(tmp, name + ".png")
+            done = subprocess.run(["pngquant", "--speed", "1", "--strip", "--force", *extra, "--output", out,
+                                   "256", path], capture_output=True)
+            if done.returncode == 0 and is_within_tolerance(path, out):
+                subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", out], check=True)
+                candidates.append((os.path.getsize(out), "palette", out))
+        for e in NEAR_LOSSLESS_STEPS:
+            out = os.path.join(tmp, f"near{e}.png")
+            write_near_lossless(path, out, e)
+            if is_within_tolerance(path, out):
+                subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", out], check=True)
+                candidates.append((os.path.getsize(out), f"near-lossless {e}", out))
+                break
+        lossless = os.path.join(tmp, "lossless.png")
+        shutil.copyfile(path, lossless)
+        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", lossless], check=True)
+        candidates.append((os.path.getsize(lossless), "lossless", lossless))
+        size, how, best = min(candidates)
+        if size < before:
+            shutil.copyfile(best, path)
+        else:
+            size, how = before, "as drawn"
+    return before, size, how
