@@ -261,7 +261,7 @@ async function play(browser, base) {
   await page.setOfflineMode(false);
 
   console.log(`\nfigures: first frame ${first_frame_ms.toFixed(0)} ms after navigation; ` +
-              `${rate.toFixed(1)} logic frames a second; wasm memory ${(heap / 1048576).toFixed(0)} MiB`);
+              `${rate.toFixed(1)} logic frames a second; wasm memory (HEAP8.length) at the end ${heap} bytes`);
 }
 
 main().catch((e) => {
