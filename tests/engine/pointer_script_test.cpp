@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(cases, pointer_script_refuses,
                                            bad_script{"1 down 1 2 3\n", "line 1: "},       // three
                                            bad_script{"1 down a 2\n", "line 1: "},         // not a number
                                            bad_script{"1 down nan 2\n", "line 1: "},       // not finite
+                                           bad_script{"1 down 1e999 2\n", "line 1: "},     // out of range
+                                           bad_script{"1 down 0x10 2\n", "line 1: "},      // hexadecimal
                                            bad_script{"#\n\n1 up now\n", "line 3: "},     // extra word
                                            bad_script{"1 press 3 4\n", "line 1: "},        // unknown verb
                                            bad_script{"1\n", "line 1: "},                  // frame only

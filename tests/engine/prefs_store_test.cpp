@@ -164,6 +164,25 @@ TEST_F(prefs_store_test, a_folder_that_cannot_be_made_fails_each_flush_logged_on
     EXPECT_EQ(log.lines.size(), 2u) << "a new failure after a success is logged again";
 }
 
+TEST_F(prefs_store_test, the_flush_listener_hears_of_every_flush_that_wrote_the_file_and_no_other)
+{
+    // Root can write into read-only folders, but nobody can make a folder where a file is.
+    engine_testing::write_text(dir.get_file("plain"), "x");
+    engine::file_prefs s(dir.get_file("plain"), log);
+    int heard = 0;
+    s.set_flush_listener([&] { ++heard; });
+    s.set_int("n", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(heard, 0);
+    std::filesystem::remove(dir.get_file("plain"));
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(heard, 2);
+    s.set_flush_listener({});
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(heard, 2);
+}
+
 TEST_F(prefs_store_test, a_missing_folder_is_made_at_the_first_flush)
 {
     engine::file_prefs s(dir.get_file("deeper/still"), log);

@@ -179,6 +179,26 @@ TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)
     EXPECT_FALSE(error.empty());
 }
 
+TEST(system_platform, an_opener_takes_every_address_and_the_trace_still_has_it)
+{
+    engine_testing::scratch_folder dir;
+    std::int64_t frame = 7;
+    engine::frame_tracer trace(frame);
+    std::string error;
+    ASSERT_TRUE(trace.open_file(dir.get_file("trace.txt"), error));
+    std::vector<std::string> opened;
+    engine::system_platform os(trace, true);
+    os.set_url_opener([&](const std::string& address) { opened.push_back(address); });
+    os.open_url("https://example.com/a?b=c");
+    engine::system_platform headless(trace, false);
+    headless.set_url_opener([&](const std::string& address) { opened.push_back("headless " + address); });
+    headless.open_url("https://example.com/d");
+    ASSERT_TRUE(trace.close_file(error));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/a?b=c"}) << "a headless run opens nothing";
+    EXPECT_EQ(engine_testing::read_text(dir.get_file("trace.txt")),
+              "7 url https://example.com/a?b=c\n7 url https://example.com/d\n");
+}
+
 TEST(app_log, writes_every_line_exactly_as_given)
 {
     engine_testing::scratch_folder dir;
