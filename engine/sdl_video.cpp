@@ -53,7 +53,10 @@ std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
     const std::string path = folder_ + "/" + std::string(name) + ".png";
     SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return nullptr;
+    if (!surface) {
+        if (miss_listener_) miss_listener_(name);
+        return nullptr;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w;
     const int h = surface->h;

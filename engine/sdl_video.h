@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #if __has_include(<memory_resource>)
@@ -42,10 +43,14 @@ class sdl_image_loader : public image_loader {
 public:
     sdl_image_loader(SDL_Renderer* renderer, std::string folder) : renderer_(renderer), folder_(std::move(folder)) {}
     std::unique_ptr<sprite> load_image(std::string_view name) override;
+    // Tells listener the name of every image asked for that has no file (the browser then
+    // fetches it); an empty one stops the calls.
+    void set_miss_listener(std::function<void(std::string_view)> listener) { miss_listener_ = std::move(listener); }
 
 private:
     SDL_Renderer* renderer_;
     std::string folder_;
+    std::function<void(std::string_view)> miss_listener_;  // told of names without a file
 };
 
 // ---- Sprites ----------------------------------------------------------------------------

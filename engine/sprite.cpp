@@ -2,6 +2,8 @@
 // later ones, found or missing, are one hash lookup with no allocation.
 #include "engine/sprite.h"
 
+#include <iterator>
+
 namespace engine {
 
 sprite_cache::sprite_cache(image_loader* loader) : loader_(loader) {}
@@ -23,5 +25,10 @@ const sprite* sprite_cache::find_sprite(std::string_view name)
 }
 
 void sprite_cache::unload_all() { cache_.clear(); }
+
+void sprite_cache::forget_missing()
+{
+    for (auto it = cache_.begin(); it != cache_.end();) it = it->second ? std::next(it) : cache_.erase(it);
+}
 
 }  // namespace engine

@@ -56,6 +56,9 @@ public:
     int get_load_count() const { return load_count_; }
     // Drops every image (before the back end that made them goes away).
     void unload_all();
+    // Forgets the names found missing, so that the next lookup of each asks the loader again
+    // (the browser fetches some images only once they are asked for).
+    void forget_missing();
 
 private:
     image_loader* loader_;

@@ -92,6 +92,14 @@ void run_iteration(void* arg)
     }
 }
 
+// The page fetches an image that is not in the first download (see scripts/web.sh), puts it
+// into the resource folder and has the cache forget that it was missing.
+void tell_page_image_missing(std::string_view name)
+{
+    const std::string text(name);
+    EM_ASM({ if (Module.quill_image_missing) Module.quill_image_missing(UTF8ToString($0)); }, text.c_str());
+}
+
 // The page copies the store's folder to IndexedDB.
 void tell_page_store_flushed() { EM_ASM({ if (Module.quill_store_flushed) Module.quill_store_flushed(); }); }
 
@@ -156,6 +164,7 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
                                             std::move(device), seed);
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
+    static_cast<sdl_image_loader&>(*r->core->images).set_miss_listener(tell_page_image_missing);
     r->events = std::make_unique<window_loop>(r->window.get(), r->renderer.get(), *r->core);
     fit_screen(*r);
     std::string error;
@@ -188,6 +197,9 @@ EMSCRIPTEN_KEEPALIVE const char* quill_get_state(engine::web_run* run)
 
 // The number of the logic frame run last.
 EMSCRIPTEN_KEEPALIVE double quill_get_frame(engine::web_run* run) { return static_cast<double>(run->core->ctx.frame); }
+
+// The images the page has just put into the resource folder are looked for again.
+EMSCRIPTEN_KEEPALIVE void quill_forget_missing_images(engine::web_run* run) { run->core->sprites.forget_missing(); }
 
 // Writes out what the trace and log files hold so far, for the page to read them.
 EMSCRIPTEN_KEEPALIVE void quill_flush_files(engine::web_run*) { std::fflush(nullptr); }

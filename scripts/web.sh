@@ -42,15 +42,46 @@ fi
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs acorn from here
 libs="$("$root/scripts/web-libs.sh")"
 
+# ---- The first download and the images fetched later -------------------------------------
+# A first visit downloads the images of the first launch's language (English) and of no other:
+# the pictures with words of languages 1 to 4 (how-to panels, title logo, review board,
+# banners) stay beside the site, in images/, and the page fetches one language's set the first
+# time the game asks for any of it (the game looks its images up every frame, so they show as
+# soon as they are in). The service worker keeps what was fetched for offline play.
+pack="$out/pack"
+rm -rf "$pack"
+mkdir -p "$pack/images"
+cp -r "$root/resources" "$pack/resources"
+later_images() {  # the images of language $1 that wait for their first use
+  local l="$1"
+  (cd "$root/resources/image" && ls gam_how_"$l"[0-9].png tit_logo_b_0"$l".png rev_bd_0"$l".png \
+    com_ad_0"$l".png com_ad_1"$l".png 2>/dev/null)
+}
+{
+  printf '{'
+  for l in 1 2 3 4; do
+    names="$(later_images "$l")"
+    [ -n "$names" ] || continue
+    [ "$l" -gt 1 ] && printf ','
+    printf '"%s":[' "$l"
+    echo "$names" | sed 's/\.png$//; s/.*/"&"/' | paste -sd, - | tr -d '\n'
+    printf ']'
+    for f in $names; do mv "$pack/resources/image/$f" "$pack/images/$f"; done
+  done
+  printf '}\n'
+} > "$pack/image-sets.json"
+
 # ---- The game ----------------------------------------------------------------------------
-emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" >/dev/null
+emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" \
+  "-DQUILL_WEB_RESOURCE_DIR=$pack/resources" >/dev/null
 cmake --build "$out/cmake" -j "$(nproc)" --target quill
 
 # ---- The site ------------------------------------------------------------------------------
 rm -rf "$site.new"
 mkdir -p "$site.new/icons"
 cp "$out/cmake/quill.js" "$out/cmake/quill.wasm" "$out/cmake/quill.data" "$site.new/"
-cp "$root/web/index.html" "$root/web/page.js" "$root/web/manifest.webmanifest" "$site.new/"
+cp "$root/web/index.html" "$root/web/page.js" "$root/web/manifest.webmanifest" "$pack/image-sets.json" "$site.new/"
+cp -r "$pack/images" "$site.new/images"
 # The icons phones ask for, from the game's own: the home screen's, the install prompt's, a
 # maskable one with the picture inside the safe circle, the browser tab's.
 icon="$root/resources/image/app_icon.png"
@@ -75,19 +106,21 @@ from quill_art.optimise import optimise_png
 for path in sys.argv[2:]:
     optimise_png(path)
 EOF
-# The service worker caches every file; its cache is named by their contents.
-files="$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)"
-version="$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)"
+# The service worker caches every file of the first download at once, and the later images as
+# they come; its cache is named by the contents of them all.
+files="$(cd "$site.new" && find . -type f ! -name sw.js ! -path './images/*' | sed 's|^\./||' | LC_ALL=C sort)"
+version="$(cd "$site.new" && find . -type f ! -name sw.js | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-12)"
 list="'./'"
 for f in $files; do list="$list, '$f'"; done
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$root/web/sw.js" > "$site.new/sw.js"
 rm -rf "$site"
 mv "$site.new" "$site"
 
-# What a first visit downloads, gzipped (the budget is 4 MB).
-total=0
-for f in $files sw.js; do total=$((total + $(gzip -9 -c "$site/$f" | wc -c))); done
-echo "web: site in $site ($(awk -v b=$total 'BEGIN { printf "%.2f", b / 1e6 }') MB gzipped)"
+# What a first visit downloads, gzipped (the budget is 4 MB), and what waits for its first use.
+gzipped_mb() { local t=0 f; for f in "$@"; do t=$((t + $(gzip -9 -c "$site/$f" | wc -c))); done; awk -v b=$t 'BEGIN { printf "%.2f", b / 1e6 }'; }
+later="$(cd "$site" && find images -type f | LC_ALL=C sort)"
+echo "web: site in $site: a first visit downloads $(gzipped_mb $files sw.js) MB gzipped;" \
+  "the other languages' images $(gzipped_mb $later) MB more, when first used"
 
 # ---- Test, screenshots, serving ------------------------------------------------------------
 if [ $run_test -eq 1 ]; then

@@ -5,6 +5,8 @@
 //     before main() runs (a run dependency) and copied back after every flush of the store;
 //   - the one-tab lock (Web Locks): a second tab plays but does not save, and says so;
 //   - open-URL: the game queues the address, the release of the same tap opens it;
+//   - the images left out of the first download (image-sets.json, by language): the first
+//     time the game asks for one, the page fetches its whole set into the resource folder;
 //   - sound, which browsers start only inside a user gesture;
 //   - the service worker (offline, add to home screen) where the browser allows one;
 //   - window.quill, the hooks the browser test reads.
@@ -93,6 +95,36 @@
     }).catch(() => answer(true));
   }
 
+  // ---- Images fetched on first use ------------------------------------------------------------
+  const image_folder = '/resources/image/';
+  let image_sets = null;         // set name -> image names, once image-sets.json is read
+  const sets_asked = new Set();  // sets fetched or being fetched
+
+  function read_image_sets() {
+    if (!image_sets) {
+      image_sets = fetch('image-sets.json').then((r) => (r.ok ? r.json() : {})).catch(() => ({}));
+    }
+    return image_sets;
+  }
+
+  // The game found no file for name: fetch the set it belongs to (names of no set are truly
+  // missing, and stay so), then let the game look for its images again.
+  function fetch_missing_image(name) {
+    read_image_sets().then((sets) => {
+      const set = Object.keys(sets).find((key) => sets[key].includes(name));
+      if (set === undefined || sets_asked.has(set)) return;
+      sets_asked.add(set);
+      Promise.all(sets[set].map((image) => fetch('images/' + image + '.png')
+        .then((r) => { if (!r.ok) throw new Error(image + ': ' + r.status); return r.arrayBuffer(); })
+        .then((data) => Module.FS.writeFile(image_folder + image + '.png', new Uint8Array(data)))))
+        .catch((e) => {
+          sets_asked.delete(set);  // asked again when next looked for
+          console.warn('quill: images of set ' + set + ' not fetched: ' + e);
+        })
+        .finally(() => { if (run) Module._quill_forget_missing_images(run); });
+    });
+  }
+
   // ---- Module --------------------------------------------------------------------------------
   // SDL writes its log to stderr with a priority in front; only what is not the game's own
   // ordinary log is shown as an error.
@@ -130,6 +162,7 @@
     },
     quill_store_flushed: sync_store,
     quill_queue_url: (address) => { pending_url = address; },
+    quill_image_missing: fetch_missing_image,
   };
 
   // ---- Gestures: sound and addresses -------------------------------------------------------

@@ -198,4 +198,29 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
     }
 }
 
+TEST(sdl_image_loader, a_missing_image_is_told_and_found_once_it_arrives_and_the_cache_forgets)
+{
+    engine_testing::scratch_folder folder;
+    const engine_testing::offscreen_canvas canvas(4, 4);
+    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    std::vector<std::string> told;
+    loader.set_miss_listener([&](std::string_view name) { told.emplace_back(name); });
+    engine::sprite_cache sprites(&loader);
+    EXPECT_EQ(sprites.find_sprite("late"), nullptr);
+    EXPECT_EQ(sprites.find_sprite("late"), nullptr);
+    EXPECT_EQ(told, std::vector<std::string>{"late"}) << "a known miss is one lookup, not another load";
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(IMG_SavePNG(s, folder.get_file("late.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(sprites.find_sprite("late"), nullptr) << "still remembered as missing";
+    const engine::sprite* found_before = sprites.find_sprite("other");
+    EXPECT_EQ(found_before, nullptr);
+    sprites.forget_missing();
+    const engine::sprite* late = sprites.find_sprite("late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->get_width(), 3);
+    EXPECT_EQ(told, (std::vector<std::string>{"late", "other"}));
+}
+
 }  // namespace

@@ -2,8 +2,9 @@
 // Debian's Chromium as a phone (360 x 640 CSS pixels at 3x, touch) the way a player meets it.
 // A fresh browser leaves the first-launch settings, taps play, closes how-to panel 0, draws
 // stage 1 with one finger, closes the result and is back on the title; a tap on the banner
-// opens its address inside that tap; a reload finds stage 1 cleared and stage 2 open; a
-// second tab is told it does not save; and a reload with the network cut still plays. Any
+// opens its address inside that tap; another language's images come when asked for; a reload
+// finds stage 1 cleared and stage 2 open; a second tab is told it does not save; and a reload
+// with the network cut still plays. Any
 // page error or console error fails the run. Screenshots of the title, the play screen and
 // the result go to --out; the figures (first frame, frames a second, memory) are printed.
 //
@@ -225,6 +226,15 @@ async function play(browser, base) {
   check(traced_url !== undefined, 'a tap on the banner asks to open its address');
   check(opened.length === 1 && traced_url !== undefined && traced_url.endsWith(' ' + opened[0].address) &&
         opened[0].in_gesture, 'the page opened that address inside the tap');
+
+  // The images of another language come when the game first asks for one of them.
+  const korean = 'gam_how_20';
+  const before = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
+  await page.evaluate((n) => window.Module.quill_image_missing(n), korean);
+  await page.waitForFunction((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists,
+                             { timeout: 10000 }, korean).catch(() => {});
+  const after = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
+  check(!before && after, 'another language\'s images are fetched when first asked for');
 
   // The saves are in IndexedDB, and the offline copy is whole.
   await page.waitForFunction(() => window.quill.get_syncs_done() > 0 && !window.quill.is_saving(), { timeout: 10000 });
