@@ -27,6 +27,8 @@ constexpr int block_count = main::max_data_stage / player_data::block_size;
 constexpr int line_parts = player_data::block_size + 2;  // the numbers, the check value, the empty rest
 constexpr std::string_view missing_line = "ERR";          // what a missing stage line reads as
 constexpr int disp_flag_count = 32;
+constexpr std::string_view version_key = "soft_version";
+constexpr std::string_view no_version_damage = "no version";  // find_damage's word for it
 
 // ---- Numbers ----------------------------------------------------------------------------
 
@@ -108,13 +110,65 @@ std::string player_data::make_stage_line(int b)
     return line;
 }
 
+// ---- Choosing the generation ------------------------------------------------------------
+
+bool player_data::is_version_damaged(const engine::prefs& store, const engine::prefs_reading& reading)
+{
+    for (const std::string& key : reading.damaged_keys)
+        if (key == version_key) return true;
+    // A version stored as text: the key is there, no int is.
+    return store.has_key(version_key) && store.get_int(version_key, 0) != store.get_int(version_key, 1);
+}
+
+std::string player_data::find_damage(const engine::prefs& store, const engine::prefs_reading& reading)
+{
+    if (!reading.is_found) return "no store";
+    if (!reading.is_readable) return "unreadable: " + reading.reason;
+    if (reading.skipped_lines > 0) return "skipped lines: " + std::to_string(reading.skipped_lines);
+    if (is_version_damaged(store, reading)) return "damaged version";
+    if (!store.has_key(version_key)) return std::string(no_version_damage);
+    for (int b = 0; b < block_count; ++b) {
+        const std::string key = get_block_key(b);
+        if (!read_stage_line(b, store.get_string(key, missing_line), false).is_passed) return "stage line " + key;
+    }
+    return "";
+}
+
+void player_data::choose_generation()
+{
+    engine::prefs* store = get_store();
+    if (!store) return;
+    const engine::prefs_reading current = store->get_reading();
+    const std::string damage = find_damage(*store, current);
+    if (damage.empty()) return;
+
+    const engine::prefs_reading previous = store->load_generation(engine::prefs_generation::previous);
+    std::string backup_damage = "no backup";
+    if (previous.is_found && previous.is_readable) {
+        backup_damage = find_damage(*store, previous);
+        if (backup_damage.empty()) {
+            log_line("LOAD BACKUP : ", damage);
+            return;
+        }
+        store->load_generation(engine::prefs_generation::current);
+    }
+    // No store, or one without a version, and nothing before it: a fresh install, as always.
+    const bool is_fresh_install = !previous.is_found && (!current.is_found || damage == no_version_damage);
+    if (!is_fresh_install) log_line("NO CLEAN BACKUP : ", damage, " : ", backup_damage);
+}
+
 // ---- Version check ----------------------------------------------------------------------
 
 void player_data::vertioncheck()
 {
     engine::prefs* store = get_store();
     if (!store) return;
-    const int version = store->get_int("soft_version", 0);
+    if (is_version_damaged(*store, store->get_reading())) {
+        // Damage, not a fresh install: erasing would lose everything the store still holds.
+        log_line("LOAD VERSION DAMAGED : read as ", main::game_version);
+        return;
+    }
+    const int version = store->get_int(version_key, 0);
     log_line("LOAD VERSION ", version);
     if (version == 0) {
         store->erase_all();
@@ -171,15 +225,18 @@ void player_data::load_daylytime(const std::string& text)
 void player_data::load_stage_block(int b)
 {
     const std::string key = get_block_key(b);
-    const std::string line = host::ctx->store.get_string(key, missing_line);
-    auto lock = [b] {
-        for (int j = 0; j < block_size; ++j) main::stage_info[static_cast<std::size_t>(b * block_size + j)] = 0;
-    };
+    const stage_line_reading r = read_stage_line(b, host::ctx->store.get_string(key, missing_line), true);
+    for (int j = 0; j < block_size; ++j)
+        main::stage_info[static_cast<std::size_t>(b * block_size + j)] = r.is_passed ? r.entries[static_cast<std::size_t>(j)] : 0;
+}
 
+player_data::stage_line_reading player_data::read_stage_line(int b, const std::string& line, bool logged)
+{
+    stage_line_reading r;
+    const std::string key = get_block_key(b);
     if (line == missing_line) {
-        log_line("NO LOAD STAGEINFO NULL : ", key);
-        lock();
-        return;
+        if (logged) log_line("NO LOAD STAGEINFO NULL : ", key);
+        return r;
     }
 
     std::string_view parts[line_parts];
@@ -194,42 +251,42 @@ void player_data::load_stage_block(int b)
         at = comma + 1;
     }
     if (count != line_parts) {
-        log_line("NO LOAD STAGEINFO SIZE: ", key, " : ", count);
-        lock();
-        return;
+        if (logged) log_line("NO LOAD STAGEINFO SIZE: ", key, " : ", count);
+        return r;
     }
 
     std::int64_t sum = get_block_seed(b);
     for (int j = 0; j < block_size; ++j) {
-        int& entry = main::stage_info[static_cast<std::size_t>(b * block_size + j)];
+        int& entry = r.entries[static_cast<std::size_t>(j)];
         const std::optional<int> v = parse_decimal<int>(parts[j]);
         if (!v) {
-            log_line("string err");
-            log_line("err num ", -1);
+            if (logged) {
+                log_line("string err");
+                log_line("err num ", -1);
+            }
             entry = 0;
             continue;
         }
         sum += *v;
         const std::int64_t t = std::int64_t{*v} - get_entry_offset(b, j);
         if (t < 0) {
-            log_line("err num ", t);
+            if (logged) log_line("err num ", t);
             entry = 0;
         } else {
             entry = static_cast<int>(t);
         }
     }
 
-    bool passed = false;
     if (const std::optional<int> stored = parse_decimal<int>(parts[block_size]); !stored) {
-        log_line("sum string err");
+        if (logged) log_line("sum string err");
     } else if (*stored == get_check_value(sum)) {
-        log_line("sum ok :", sum);
-        passed = true;
+        if (logged) log_line("sum ok :", sum);
+        r.is_passed = true;
     } else {
-        log_line("sum err : sum:", get_check_value(sum), "  lsum:", *stored);
+        if (logged) log_line("sum err : sum:", get_check_value(sum), "  lsum:", *stored);
     }
-    log_line("LOAD STAGEINFO : ", key);
-    if (!passed) lock();
+    if (logged) log_line("LOAD STAGEINFO : ", key);
+    return r;
 }
 
 // ---- Saving -----------------------------------------------------------------------------
@@ -240,7 +297,7 @@ void player_data::save_all()
     engine::prefs* store = get_store();
     if (!store) return;
 
-    store->set_int("soft_version", main::game_version);
+    store->set_int(version_key, main::game_version);
     log_line("SAVE VERTION ", main::game_version);
 
     store->set_int("area", main::area_tex_code);

@@ -45,6 +45,7 @@ void main::on_start()
 {
     stage_info.fill(0);
     nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
     if (is_debugmode && is_debugmode_reset_savedata && host::ctx) host::ctx->store.erase_all();
     player_data::vertioncheck();
     player_data::load_all();

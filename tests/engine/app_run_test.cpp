@@ -70,6 +70,7 @@ private:
 class probe_game : public engine::game_hooks {
 public:
     observations seen;
+    engine::game_names get_names() const override { return {"probe", "Probe"}; }
     void begin_game(engine::context& ctx, const engine::app_options&) override
     {
         ctx.world.create_object("main").add_behaviour(std::make_unique<probe>(ctx, seen));

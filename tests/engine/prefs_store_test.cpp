@@ -116,8 +116,9 @@ TEST_F(prefs_store_test, a_half_written_temporary_file_is_ignored_and_replaced)
         s.set_int("level", 3);
         ASSERT_TRUE(s.flush());
     }
-    // A flush that died before its rename.
-    engine_testing::write_text(dir.get_file(engine::file_prefs::temp_file_name), "level\tint\t9\nhalf\ts");
+    // A flush of an earlier run that died before its rename.
+    const std::string stale = dir.get_file(std::string(engine::file_prefs::file_name) + engine::file_prefs::temp_suffix + "999999");
+    engine_testing::write_text(stale, "level\tint\t9\nhalf\ts");
     auto s = reopen();
     EXPECT_EQ(s->get_int("level", 0), 3);
     EXPECT_FALSE(s->has_key("half"));
@@ -126,7 +127,8 @@ TEST_F(prefs_store_test, a_half_written_temporary_file_is_ignored_and_replaced)
     s->set_int("level", 4);
     ASSERT_TRUE(s->flush());
     EXPECT_EQ(reopen()->get_int("level", 0), 4);
-    EXPECT_FALSE(std::filesystem::exists(dir.get_file(engine::file_prefs::temp_file_name)));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(s->get_temp_path()));
 }
 
 TEST_F(prefs_store_test, an_unwritable_folder_fails_the_flush_logged_once_and_the_store_goes_on)
