@@ -126,7 +126,8 @@ std::string player_data::find_damage(const engine::prefs& store, const engine::p
     if (!reading.is_readable) return "unreadable: " + reading.reason;
     if (reading.skipped_lines > 0) return "skipped lines: " + std::to_string(reading.skipped_lines);
     if (is_version_damaged(store, reading)) return "damaged version";
-    if (!store.has_key(version_key)) return std::string(no_version_damage);
+    // A version of 0 is what vertioncheck takes for none (the game never writes it).
+    if (store.get_int(version_key, 0) == 0) return std::string(no_version_damage);
     for (int b = 0; b < block_count; ++b) {
         const std::string key = get_block_key(b);
         if (!read_stage_line(b, store.get_string(key, missing_line), false).is_passed) return "stage line " + key;

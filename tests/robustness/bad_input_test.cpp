@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,49 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
 
 INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_store_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Every byte of the intact store changed in turn, two ways (its lowest bit flipped, and a
+// seeded other byte), with the backup of one save earlier beside it: every load gives the
+// store's stages or the backup's, never fewer.
+TEST(store_byte_sweep, every_changed_byte_loads_the_stored_stages_or_the_backups)
+{
+    testing::test_context t;
+    const std::string folder = ::testing::TempDir() + "quill_store_sweep";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string intact = read_file(fixture_dir + "stores/intact.tsv");
+    const std::string store_path = folder + "/" + engine::file_prefs::file_name;
+    std::ofstream(store_path + engine::file_prefs::backup_suffix, std::ios::binary)
+        << read_file(fixture_dir + "stores/backup_one_save_earlier.tsv");
+    const auto stored = get_expected_stages("1-37:2 38:1");
+    const auto backed_up = get_expected_stages("1-36:2 37:1");
+
+    std::uint32_t seed = 12345;
+    int trials = 0, from_backup = 0;
+    for (std::size_t at = 0; at < intact.size(); ++at) {
+        seed = seed * 1664525u + 1013904223u;
+        const char other = static_cast<char>(intact[at] + 1 + static_cast<char>((seed >> 24) % 255));
+        for (const char changed : {static_cast<char>(intact[at] ^ 1), other}) {
+            std::string text = intact;
+            text[at] = changed;
+            std::ofstream(store_path, std::ios::binary | std::ios::trunc) << text;
+            t.log.lines.clear();
+            engine::file_prefs store(folder, t.log);
+            engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
+                                t.clock,  t.random,  store,     t.os,      t.trace, t.files};
+            host::ctx = &ctx;
+            load_store(store);
+            host::ctx = t.ctx.get();
+            ++trials;
+            from_backup += main::stage_info == backed_up;
+            ASSERT_TRUE(main::stage_info == stored || main::stage_info == backed_up)
+                << "byte " << at << " changed to " << static_cast<int>(static_cast<unsigned char>(changed));
+        }
+    }
+    std::filesystem::remove_all(folder);
+    RecordProperty("trials", trials);
+    RecordProperty("loaded_from_the_backup", from_backup);
+}
 
 }  // namespace
 }  // namespace quill
