@@ -2,6 +2,10 @@
 // clock of the harness, the platform kind, text resources by path and the frame-stamped trace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <set>
 
 #include "engine/clocks.h"
+#include "engine/file_text.h"
 #include "engine/platform_services.h"
 #include "engine/random.h"
 #include "engine/scratch_folder.h"
@@ -154,6 +159,19 @@ TEST(folder_resources, a_text_path_names_a_txt_file_below_the_folder)
     EXPECT_EQ(files.load_text("Text/001"), "#POINT\n1,2\n");
     EXPECT_FALSE(files.load_text("Text/002"));
     EXPECT_FALSE(files.load_text(""));
+}
+
+TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_text)
+{
+    engine_testing::scratch_folder dir;
+    std::filesystem::create_directories(dir.get_file("Text/003.txt"));
+    ASSERT_EQ(mkfifo(dir.get_file("Text/004.txt").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.get_file("Text/005.txt"));
+    engine_testing::write_text(dir.get_file("Text/006.txt"), std::string(engine::max_text_bytes + 1, '1'));
+    engine_testing::write_text(dir.get_file("Text/007.txt"), std::string(engine::max_text_bytes, '1'));
+    const engine::folder_resources files(dir.get_path());
+    for (const char* path : {"Text/003", "Text/004", "Text/005", "Text/006"}) EXPECT_FALSE(files.load_text(path)) << path;
+    EXPECT_TRUE(files.load_text("Text/007"));
 }
 
 TEST(find_resource_folder, a_chosen_folder_wins)
