@@ -170,7 +170,7 @@ void player_data::load_daylytime(const std::string& text)
     // An integer whose ticks lie outside the calendar is no more usable than one that is no
     // integer at all; both leave the start-up value, which makes the bonus available.
     const std::optional<engine::date_time> t =
-        binary ? engine::date_time::from_binary(*binary, host::ctx->time.get_zone_offset_seconds()) : std::nullopt;
+        binary ? engine::date_time::from_binary(*binary, host::ctx->time) : std::nullopt;
     if (!t) {
         log_line("NO INT:", text);
         return;
@@ -264,7 +264,7 @@ void player_data::save_all()
     store->set_int(get_key("clear_bonus_num_dummy"), main::clear_bonus_num);
 
     store->set_string(get_key("daylytime"),
-                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time.get_zone_offset_seconds())));
+                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time)));
 
     for (int b = 0; b < block_count; ++b) store->set_string(get_block_key(b), make_stage_line(b));
 
