@@ -28,14 +28,11 @@ public:
 
 // ---- Clock ------------------------------------------------------------------------------
 
-// The device's wall clock.
-class clock {
+// The device's wall clock, and the rules of the device's zone.
+class clock : public time_zone {
 public:
-    virtual ~clock() = default;
     // The current local time (kind local).
     virtual date_time get_now_local() const = 0;
-    // Seconds east of UTC of the device's zone now.
-    virtual std::int64_t get_zone_offset_seconds() const = 0;
 };
 
 // ---- Random numbers ---------------------------------------------------------------------

@@ -184,8 +184,16 @@ void player_data::load_all()
     engine::prefs* store = get_store();
     if (!store) return;
 
-    main::area_tex_code = store->get_int("area", 0);
-    main::bgm_off = store->get_int("bgm_off", 0);
+    // A value that picks an image or counts towards the clear bonus is used as an index or in
+    // sums all over the game; outside its range it can only come from an edited store, and it
+    // loads as its default.
+    auto load_within = [](std::string_view name, std::int64_t v, int lo, int hi) {
+        if (v >= lo && v <= hi) return static_cast<int>(v);
+        log_line(name, " err : ", v);
+        return 0;
+    };
+    main::area_tex_code = load_within("area", store->get_int("area", 0), 0, main::area_count - 1);
+    main::bgm_off = load_within("bgm_off", store->get_int("bgm_off", 0), 0, 1);
     main::player_rank = store->get_int(get_key("player_rank"), 1);
     main::player_rank_exp = store->get_int(get_key("player_rank_exp"), 0);
 
@@ -197,7 +205,9 @@ void player_data::load_all()
 
     save_count = store->get_int(get_key("save_count"), 0);
     main::clear_bonus_num =
-        clamp_to_int(std::int64_t{bonus_disguise} - store->get_int(get_key("clear_bonus_num"), bonus_disguise));
+        load_within("clear_bonus_num",
+                    std::int64_t{bonus_disguise} - store->get_int(get_key("clear_bonus_num"), bonus_disguise), 0,
+                    main::clear_bonus_every);
 
     load_daylytime(store->get_string(get_key("daylytime"), ""));
 
@@ -215,7 +225,7 @@ void player_data::load_daylytime(const std::string& text)
     // An integer whose ticks lie outside the calendar is no more usable than one that is no
     // integer at all; both leave the start-up value, which makes the bonus available.
     const std::optional<engine::date_time> t =
-        binary ? engine::date_time::from_binary(*binary, host::ctx->time.get_zone_offset_seconds()) : std::nullopt;
+        binary ? engine::date_time::from_binary(*binary, host::ctx->time) : std::nullopt;
     if (!t) {
         log_line("NO INT:", text);
         return;
@@ -312,7 +322,7 @@ void player_data::save_all()
     store->set_int(get_key("clear_bonus_num_dummy"), main::clear_bonus_num);
 
     store->set_string(get_key("daylytime"),
-                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time.get_zone_offset_seconds())));
+                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time)));
 
     for (int b = 0; b < block_count; ++b) store->set_string(get_block_key(b), make_stage_line(b));
 

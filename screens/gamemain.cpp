@@ -31,7 +31,7 @@ constexpr float ok_x = 0;
 constexpr float ok_y = -223;
 constexpr float ok_half = 100;
 
-constexpr int bonus_every = 4;          // first clears per bonus box: the count must pass 3
+constexpr int bonus_every = main::clear_bonus_every;  // first clears per bonus box: the count must pass 3
 constexpr int bonus_hints = 1;
 
 // Frames each bonus phase lasts (it moves on once its counter passes the value).

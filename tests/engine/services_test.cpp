@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -112,18 +113,36 @@ private:
 TEST_F(zone_test, the_zone_offset_follows_tz_and_daylight_saving)
 {
     std::int64_t frame = 0;
-    const auto summer = *engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::local);
-    const auto winter = *engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::local);
+    const auto start = *engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::local);
+    const std::int64_t summer = engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::utc)->get_ticks();
+    const std::int64_t winter = engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::utc)->get_ticks();
+    const engine::stepped_clock stepped(start, frame);
+    const engine::real_clock real;
 
     set_zone("UTC0");
-    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 0);
-    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 0);
+    EXPECT_EQ(stepped.get_offset_at_utc(summer), 0);
+    EXPECT_EQ(real.get_offset_at_utc(summer), 0);
     set_zone("JST-9");
-    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 9 * 3600);
-    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 9 * 3600);
+    EXPECT_EQ(stepped.get_offset_at_utc(winter), 9 * 3600);
+    EXPECT_EQ(real.get_offset_at_utc(winter), 9 * 3600);
     set_zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 3600);
-    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 7200);
+    EXPECT_EQ(stepped.get_offset_at_utc(winter), 3600);
+    EXPECT_EQ(stepped.get_offset_at_utc(summer), 7200);
+    EXPECT_EQ(real.get_offset_at_utc(summer), 7200);
+}
+
+TEST_F(zone_test, the_offset_changes_at_the_zone_databases_instant)
+{
+    // The daylight-saving tests read the zone database (Debian's tzdata), not a TZ rule.
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"));
+    set_zone("Europe/Berlin");
+    auto offset_at = [](const char* utc) {
+        return engine::get_process_offset_at_utc(engine::date_time::parse_iso(utc, engine::time_kind::utc)->get_ticks());
+    };
+    EXPECT_EQ(offset_at("2026-03-29T00:59:59"), 3600);
+    EXPECT_EQ(offset_at("2026-03-29T01:00:00"), 7200);
+    EXPECT_EQ(offset_at("2026-10-25T00:59:59"), 7200);
+    EXPECT_EQ(offset_at("2026-10-25T01:00:00"), 3600);
 }
 
 TEST_F(zone_test, the_real_clock_reads_local_time)
