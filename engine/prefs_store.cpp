@@ -145,10 +145,10 @@ void file_prefs::load()
 {
     kept_current_.reset();
     reading_ = read_file(get_path(), "", values_);
+    is_write_held_ = !reading_.is_readable;
     if (!reading_.is_readable) {
         // Whatever the game plays on with, writing it here would destroy what the file holds.
         log_.write_line("PREFS LOAD FAILED: " + get_path() + ": " + reading_.reason);
-        is_write_held_ = true;
         held_reason_ = reading_.reason;
     }
 }
