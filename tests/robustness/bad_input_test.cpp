@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "engine/prefs_store.h"
+#include "engine/scratch_folder.h"
 #include "progress/player_data.h"
 #include "puzzle/load_stage_data.h"
 #include "puzzle/quill_main.h"
@@ -272,9 +273,8 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
 {
     const store_case& c = GetParam();
     testing::test_context t;
-    const std::string folder = ::testing::TempDir() + "quill_bad_store_" + c.name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const engine_testing::scratch_folder scratch;  // its own folder, whatever else runs at once
+    const std::string folder = scratch.get_path();
     place_store(c, folder);
     const std::string store_path = folder + "/" + engine::file_prefs::file_name;
     const std::string backup_path = store_path + engine::file_prefs::backup_suffix;
@@ -318,7 +318,6 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
         EXPECT_EQ(player_data::find_damage(again, again.get_reading()), "");
     }
     host::ctx = t.ctx.get();
-    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_store_cases()),
@@ -330,9 +329,8 @@ INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_stor
 TEST(store_byte_sweep, every_changed_byte_loads_the_stored_stages_or_the_backups)
 {
     testing::test_context t;
-    const std::string folder = ::testing::TempDir() + "quill_store_sweep";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const engine_testing::scratch_folder scratch;
+    const std::string folder = scratch.get_path();
     const std::string intact = read_file(fixture_dir + "stores/intact.tsv");
     const std::string store_path = folder + "/" + engine::file_prefs::file_name;
     std::ofstream(store_path + engine::file_prefs::backup_suffix, std::ios::binary)
@@ -362,7 +360,6 @@ TEST(store_byte_sweep, every_changed_byte_loads_the_stored_stages_or_the_backups
                 << "byte " << at << " changed to " << static_cast<int>(static_cast<unsigned char>(changed));
         }
     }
-    std::filesystem::remove_all(folder);
     RecordProperty("trials", trials);
     RecordProperty("loaded_from_the_backup", from_backup);
 }
