@@ -1,6 +1,8 @@
 // player_data: moves all progress between the fields of main and the preference store.
-// At start-up it checks the store's version, loads every saved field and writes two dummy
-// keys; save_all writes everything back at each save point and whenever a hint is spent.
+// At start-up it chooses between the store and its previous generation (a store that is
+// missing, unreadable or damaged gives way to a backup that loads clean), checks the version,
+// loads every saved field and writes two dummy keys; save_all writes everything back at each
+// save point and whenever progress is made (a hint spent, a first clear, a bonus taken).
 //
 // The layout hides what it holds: most fields sit under neutral keys, the hint and clear-bonus
 // counters are stored disguised (a constant minus the count) beside plain dummy copies that
