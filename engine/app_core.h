@@ -83,10 +83,26 @@ inline std::string choose_data_folder(const std::string& given, const std::strin
         temp.emplace();
         folder = temp->get_path();
     }
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (!folder.empty()) make_folder_durable(folder, error);
     return folder;
 }
+
+// Takes the data folder's lock for the run; false, with the message printed, when another
+// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
+// store reports its own trouble at the first flush.
+inline bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
+{
+    std::string error;
+    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const game_names names = game.get_names();
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+                 names.title.c_str());
+    return false;
+}
+
+// The exit status of a game refused because another one holds its data folder.
+constexpr int status_folder_in_use = 1;
 
 // ---- SDL libraries ----------------------------------------------------------------------
 
