@@ -177,6 +177,24 @@ async function play(browser, base) {
     setTimeout(() => resolve((window.quill.frame() - f0) / ((performance.now() - t0) / 1000)), 3000);
   }));
 
+  // A hidden page steps nothing, and goes on where it was when shown again. (Headless, the
+  // page is never really hidden; the test tells it so as the browser would.)
+  const set_hidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await set_hidden(true);
+  const hidden_at = await frame();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const hidden_steps = (await frame()) - hidden_at;
+  check(hidden_steps <= 1, `a hidden page steps nothing (${hidden_steps} frames in 1 s)`);
+  await set_hidden(false);
+  const shown_at = await frame();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const shown_steps = (await frame()) - shown_at;
+  check(shown_steps >= 20 && shown_steps <= 40, `shown again, it steps on without catching up (${shown_steps} frames in 0.5 s)`);
+
   await tap({ x: -350, y: 700 });  // the settings' back button
   check(await page.evaluate(() => window.quill.audio_state()) === 'running', 'sound runs after the first touch');
   await wait_state('main.step', 'title', 'leaving the settings');
