@@ -25,8 +25,8 @@ namespace engine {
 // ---- One run in the page ------------------------------------------------------------------
 
 // Everything a run keeps between iterations. Made once and never freed: the page ends the
-// run by going away. The options and the game live on main()'s stack, which the simulated
-// infinite loop keeps.
+// run by going away. The options and the game live on main()'s stack, which stays as it is
+// (run_web leaves main() through emscripten_exit_with_live_runtime, never by returning).
 struct web_run {
     web_run(const app_options& options, game_hooks& hooks) : opt(options), game(hooks) {}
 
@@ -156,7 +156,9 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
     }
 
-    // The page has filled SDL's preference folder from IndexedDB before main() ran.
+    // The page has filled SDL's preference folder from IndexedDB before main() ran. The
+    // folder's lock file means nothing to a browser's tabs, which share one IndexedDB; the
+    // page's Web Lock keeps a second tab from saving instead.
     std::optional<temp_folder> no_folder;
     const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), no_folder);
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);

@@ -201,6 +201,19 @@ async function play(browser, base) {
   await wait_frames(60);
   await shot('title');
 
+  // Turned to landscape, the canvas takes the new viewport in device pixels, and back.
+  const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const canvas_size = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width + 'x' + c.height;
+  });
+  await page.setViewport({ ...phone, width: 640, height: 360 });
+  await wait_frames(10);
+  check(await canvas_size() === '1920x1080', `turned, the canvas follows (${await canvas_size()})`);
+  await page.setViewport(phone);
+  await wait_frames(10);
+  check(await canvas_size() === '1080x1920', `turned back, it follows again (${await canvas_size()})`);
+
   // Play; how-to panel 0 takes a tap only after its first 60 frames.
   await tap({ x: 0, y: -100 });
   await wait_state('main.now_disp_info', '0', 'how-to panel 0');
@@ -233,6 +246,24 @@ async function play(browser, base) {
   await wait_state('main.step', 'title', 'back to the title');
   let s = await state();
   check(get_entry(get_value(s, 'main.stage_info'), 1) === '2', 'stage 1 is cleared');
+
+  // A second finger is no pointer: with one finger resting on empty ground, a second one's tap
+  // on play starts nothing.
+  await wait_frames(60);
+  const cdp = await page.createCDPSession();
+  const rest = to_css({ x: -400, y: 500 }), play_button = to_css({ x: 0, y: -100 });
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map((p, id) => ({ x: p.x, y: p.y, id: p.id ?? id })) });
+  await touch('touchStart', [rest]);
+  await wait_frames(4);
+  await touch('touchStart', [rest, play_button]);
+  await wait_frames(4);
+  await touch('touchEnd', [rest]);
+  await wait_frames(4);
+  await touch('touchEnd', []);
+  await wait_frames(30);
+  check(get_value(await state(), 'main.step') === 'title', 'a second finger on play starts nothing');
+  await cdp.detach();
 
   // The banner's address opens inside the tap that asked for it.
   await wait_frames(60);
