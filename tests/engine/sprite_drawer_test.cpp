@@ -222,7 +222,7 @@ TEST(sdl_image_loader, refuses_an_image_over_the_side_limit_before_decoding_it)
         ASSERT_EQ(IMG_SavePNG(s, folder.get_file(std::string(c.name) + ".png").c_str()), 0) << c.name;
         SDL_FreeSurface(s);
     }
-    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 33);
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
     huge += std::string(1000, '\x55');
     engine_testing::write_text(folder.get_file("huge_header.png"), huge);
 
