@@ -134,7 +134,8 @@ bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_
     std::string error;
     if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
     const game_names names = game.get_names();
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+    const std::string safe_folder = get_escaped_text(folder);  // as given with --data
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
                  names.title.c_str());
     return false;
 }

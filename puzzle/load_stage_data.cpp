@@ -51,6 +51,25 @@ std::size_t count_rows(std::string_view text)
     return rows;
 }
 
+// The fields the rows of text hold: each row's own, no more than a row may hold. Known
+// before the rows are cut, so the field list is allocated once at its size, not grown by
+// doubling to as much again.
+std::size_t count_held_fields(std::string_view text)
+{
+    const std::size_t width = static_cast<std::size_t>(load_stage_data::field_columns);
+    std::size_t total = 0;
+    std::size_t in_row = 1;
+    for (char c : text) {
+        if (c == ',') {
+            ++in_row;
+        } else if (c == '\n') {
+            total += std::min(in_row, width);
+            in_row = 1;
+        }
+    }
+    return total + std::min(in_row, width);
+}
+
 // The fields of a row that the reader looks at: no more than a row may hold.
 std::span<const std::string> get_row_fields(int row)
 {
@@ -105,6 +124,7 @@ void read_rows(std::string_view text)
     const std::size_t row_count = count_rows(text);
     rows.resize(row_count);
     start.resize(row_count + 1);
+    words.reserve(count_held_fields(text));
     load_stage_data::rowLength = static_cast<int>(row_count);
 
     std::size_t from = 0;

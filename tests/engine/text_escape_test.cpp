@@ -88,6 +88,7 @@ TEST(text_escape, messages_on_stderr_quote_scripts_and_options_escaped)
             engine::print_error(error);
         } else {
             struct no_game : engine::game_hooks {
+                engine::game_names get_names() const override { return {"quill", "Quill"}; }
                 void begin_game(engine::context&, const engine::app_options&) override {}
                 void write_state(std::ostream&) override {}
             } game;
