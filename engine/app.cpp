@@ -39,6 +39,7 @@
 #include "engine/random.h"
 #include "engine/sdl_audio.h"
 #include "engine/sdl_video.h"
+#include "engine/text_escape.h"
 
 #ifndef QUILL_VERSION
 #define QUILL_VERSION "0.0.0"
@@ -378,6 +379,15 @@ std::optional<app_options> parse_app_options(int argc, char** argv, std::string&
             return fail("--shot frame " + std::to_string(frame) + " is not among the " + std::to_string(o.frames) + " frames run");
     }
     return o;
+}
+
+// ---- Messages ---------------------------------------------------------------------------
+
+void print_error(std::string_view message)
+{
+    // Messages name files, options and script words as they were given.
+    const std::string safe = get_escaped_text(message);
+    std::fprintf(stderr, "quill: %s\n", safe.c_str());
 }
 
 // ---- Running ----------------------------------------------------------------------------

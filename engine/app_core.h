@@ -31,12 +31,12 @@
 #include "engine/random.h"
 #include "engine/sdl_audio.h"
 #include "engine/sdl_video.h"
+#include "engine/text_escape.h"
 
 namespace engine {
 
 // ---- Files ------------------------------------------------------------------------------
 
-inline void print_error(const std::string& message) { std::fprintf(stderr, "quill: %s\n", message.c_str()); }
 
 // A folder made for this run only and removed with everything in it at the end.
 class temp_folder {
@@ -96,7 +96,8 @@ inline bool lock_data_folder(const std::string& folder, const game_hooks& game, 
     std::string error;
     if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
     const game_names names = game.get_names();
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+    const std::string safe_folder = get_escaped_text(folder);  // as given with --data
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
                  names.title.c_str());
     return false;
 }
@@ -157,7 +158,7 @@ struct engine_core {
           store(data_folder, log),
           os(trace, !opt.headless),
           files(resource_root),
-          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image")),
+          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log)),
           sprites(images.get()),
           audio(std::move(device)),
           sounds(audio.get()),
