@@ -74,6 +74,15 @@ std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
     SDL_Surface* surface = IMG_LoadPNG_RW(file);
     SDL_RWclose(file);
     if (!surface) return nullptr;
+    // A palette image (the art pipeline's smallest form of many pictures) may come as indexed
+    // pixels; in true colour its opacity is read from its pixels like any other's, so an
+    // opaque one keeps its unblended copy.
+    if (surface->format->palette) {
+        SDL_Surface* full = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!full) return nullptr;
+        surface = full;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w;
     const int h = surface->h;

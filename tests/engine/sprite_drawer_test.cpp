@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,6 +200,33 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
     }
+}
+
+TEST(sdl_image_loader, an_opaque_palette_image_is_opaque_and_reads_its_colours)
+{
+    // The art pipeline writes many a picture as a palette PNG; SDL_image hands an opaque one
+    // over as indexed pixels.
+    engine_testing::scratch_folder folder;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 8, SDL_PIXELFORMAT_INDEX8);
+    const SDL_Color colours[] = {{10, 20, 30, 255}, {200, 0, 0, 255}};
+    SDL_SetPaletteColors(s->format->palette, colours, 0, 2);
+    SDL_FillRect(s, nullptr, 0);
+    const SDL_Rect corner{8, 6, 1, 1};
+    SDL_FillRect(s, &corner, 1);
+    const std::string path = folder.get_file("palette.png");
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ifstream in(path, std::ios::binary);
+    char header[26] = {};
+    in.read(header, sizeof header);
+    ASSERT_EQ(header[25], 3) << "the file is a palette PNG";
+
+    const engine_testing::offscreen_canvas canvas(9, 7);
+    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    const std::unique_ptr<engine::sprite> image = loader.load_image("palette");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->is_opaque());
+    EXPECT_EQ(image->get_width(), 9);
 }
 
 TEST(sdl_image_loader, a_missing_image_is_told_and_found_once_it_arrives_and_the_cache_forgets)

@@ -87,15 +87,21 @@ constexpr screen_shape shapes[] = {
 
 // ---- Names and files ---------------------------------------------------------------------
 
-TEST(resource_images, every_named_image_is_an_eight_bit_png)
+TEST(resource_images, every_named_image_is_an_eight_bit_png_or_a_palette)
 {
+    // The art pipeline keeps RGBA, (fully opaque) RGB or, where it is smaller within the
+    // screenshot tolerance, a palette of at most 256 colours.
     const std::vector<std::string> names = get_all_image_names();
     ASSERT_GT(names.size(), 100u);
     for (const std::string& name : names) {
         const png_header h = get_size(name);
         EXPECT_TRUE(h.ok) << name << ": no PNG at " << get_image_path(name);
+        if (h.colour == 3) {
+            EXPECT_LE(h.depth, 8) << name;
+            continue;
+        }
         EXPECT_EQ(h.depth, 8) << name;
-        EXPECT_TRUE(h.colour == 6 || h.colour == 2) << name << " is neither RGBA nor (fully opaque) RGB";
+        EXPECT_TRUE(h.colour == 6 || h.colour == 2) << name << " is neither RGBA, (fully opaque) RGB nor a palette";
     }
 }
 

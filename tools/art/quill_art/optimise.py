@@ -8,7 +8,8 @@ a transparent pixel's colour is never seen) replaces it:
     only multiples of 2e+1, which deflate packs tightly, every channel within e of the drawing
     (alpha kept exact, so edges stay where they were); the largest e that passes is taken;
   - lossless (optipng), which always passes.
-Every candidate goes through optipng for the best filters and deflate."""
+Every candidate goes through optipng for the best filters and deflate, keeping its colour type
+(RGB, RGBA or palette: the forms the game's resource check accepts)."""
 
 import math
 import os
@@ -80,18 +81,18 @@ def optimise_png(path):
             done = subprocess.run(["pngquant", "--speed", "1", "--strip", "--force", *extra, "--output", out,
                                    "256", path], capture_output=True)
             if done.returncode == 0 and is_within_tolerance(path, out):
-                subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", out], check=True)
+                subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", out], check=True)
                 candidates.append((os.path.getsize(out), "palette", out))
         for e in NEAR_LOSSLESS_STEPS:
             out = os.path.join(tmp, f"near{e}.png")
             write_near_lossless(path, out, e)
             if is_within_tolerance(path, out):
-                subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", out], check=True)
+                subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", out], check=True)
                 candidates.append((os.path.getsize(out), f"near-lossless {e}", out))
                 break
         lossless = os.path.join(tmp, "lossless.png")
         shutil.copyfile(path, lossless)
-        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", lossless], check=True)
+        subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", lossless], check=True)
         candidates.append((os.path.getsize(lossless), "lossless", lossless))
         size, how, best = min(candidates)
         if size < before:
