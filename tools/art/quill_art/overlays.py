@@ -15,7 +15,7 @@ from .svg import Canvas, at, circle, crect, group, line, path, rect, rounded_pol
 
 # The sky behind the board is darker than the icon's: a pink doubled line, which a red-blind
 # eye sees as a dim olive, must still stand out from it (docs/art/colour-vision.png).
-SKY_BOARD = (("#111A4C", "#0A102E", "#05081A"), 0.3, 0.18)
+SKY_BOARD = (("#0B133E", "#070B24", "#030514"), 0.2, 0.12)
 SKY_ICON = (("#16205A", "#0D1438", "#070B20"), 0.45, 0.3)
 
 
