@@ -121,10 +121,26 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
         temp.emplace();
         folder = temp->get_path();
     }
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (!folder.empty()) make_folder_durable(folder, error);
     return folder;
 }
+
+// Takes the data folder's lock for the run; false, with the message printed, when another
+// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
+// store reports its own trouble at the first flush.
+bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
+{
+    std::string error;
+    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const game_names names = game.get_names();
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+                 names.title.c_str());
+    return false;
+}
+
+// The exit status of a game refused because another one holds its data folder.
+constexpr int status_folder_in_use = 1;
 
 // ---- SDL libraries ----------------------------------------------------------------------
 
@@ -334,6 +350,8 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
         print_error("cannot make a temporary data folder");
         return 2;
     }
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
     engine_core core(opt, resource_root, data_folder, renderer.get(), false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
@@ -556,6 +574,13 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         print_error(std::string("SDL failed: ") + SDL_GetError());
         return 2;
     }
+    // A second game on the folder is turned away before it opens a window.
+    std::optional<temp_folder> fallback_data;
+    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), fallback_data);
+    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
+
     // Half the design size in points, so the whole portrait fits a desktop screen.
     window_ptr window(SDL_CreateWindow("Quill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.screen_w / 2,
                                        opt.screen_h / 2,
@@ -577,10 +602,6 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
     }
-
-    std::optional<temp_folder> fallback_data;
-    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), fallback_data);
-    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
     engine_core core(opt, resource_root, data_folder, renderer.get(), on_cpu, std::move(device), seed);
@@ -769,7 +790,7 @@ int run_app(const app_options& opt, game_hooks& game)
 {
     std::optional<pointer_player> script;
     if (!opt.input_file.empty()) {
-        const std::optional<std::string> text = read_file_text(opt.input_file);
+        const std::optional<std::string> text = read_file_text(opt.input_file, max_script_bytes);
         if (!text) {
             print_error("cannot read " + opt.input_file);
             return 2;

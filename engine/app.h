@@ -47,10 +47,18 @@ const char* get_app_version();
 
 // ---- The game's side --------------------------------------------------------------------
 
+// How the game calls itself in what the engine tells the player.
+struct game_names {
+    std::string program;  // the command's name, leading each message ("quill")
+    std::string title;    // the game's own name ("Quill")
+};
+
 // What the app loop asks of the game.
 class game_hooks {
 public:
     virtual ~game_hooks() = default;
+    // The game's names.
+    virtual game_names get_names() const = 0;
     // Registers behaviours and spawns the start scene (the main object first).
     virtual void begin_game(context& ctx, const app_options& options) = 0;
     // Writes the --state-out dump.
@@ -62,7 +70,8 @@ public:
 // ---- Running ----------------------------------------------------------------------------
 
 // Runs the game until it quits (windowed) or for options.frames frames (headless); returns
-// the process's exit status: 0, or 2 when a file could not be read or written.
+// the process's exit status: 0; 1 when another game holds the data folder (with the message
+// "PROGRAM: DIR is in use by another TITLE"); 2 when a file could not be read or written.
 int run_app(const app_options& options, game_hooks& game);
 
 }  // namespace engine

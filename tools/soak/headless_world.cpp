@@ -105,7 +105,10 @@ engine::date_time jumping_clock::get_now_local() const
         engine::time_kind::local);
 }
 
-std::int64_t jumping_clock::get_zone_offset_seconds() const { return engine::get_zone_offset_at(get_now_local()); }
+std::int64_t jumping_clock::get_offset_at_utc(std::int64_t utc_ticks) const
+{
+    return engine::get_process_offset_at_utc(utc_ticks);
+}
 
 // ---- The world --------------------------------------------------------------------------
 
@@ -201,6 +204,7 @@ void load_as_startup()
 {
     main::stage_info.fill(0);
     main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
     player_data::vertioncheck();
     player_data::load_all();
 }
