@@ -38,6 +38,7 @@
 #include "engine/random.h"
 #include "engine/sdl_audio.h"
 #include "engine/sdl_video.h"
+#include "engine/text_escape.h"
 
 #ifndef QUILL_VERSION
 #define QUILL_VERSION "0.0.0"
@@ -74,7 +75,6 @@ bool is_ads_mode(std::string_view mode)
 
 // ---- Files ------------------------------------------------------------------------------
 
-void print_error(const std::string& message) { std::fprintf(stderr, "quill: %s\n", message.c_str()); }
 
 // A folder made for this run only and removed with everything in it at the end.
 class temp_folder {
@@ -134,7 +134,8 @@ bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_
     std::string error;
     if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
     const game_names names = game.get_names();
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+    const std::string safe_folder = get_escaped_text(folder);  // as given with --data
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
                  names.title.c_str());
     return false;
 }
@@ -195,7 +196,7 @@ struct engine_core {
           store(data_folder, log),
           os(trace, !opt.headless),
           files(resource_root),
-          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image")),
+          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log)),
           sprites(images.get()),
           audio(std::move(device)),
           sounds(audio.get()),
@@ -782,6 +783,15 @@ std::optional<app_options> parse_app_options(int argc, char** argv, std::string&
             return fail("--shot frame " + std::to_string(frame) + " is not among the " + std::to_string(o.frames) + " frames run");
     }
     return o;
+}
+
+// ---- Messages ---------------------------------------------------------------------------
+
+void print_error(std::string_view message)
+{
+    // Messages name files, options and script words as they were given.
+    const std::string safe = get_escaped_text(message);
+    std::fprintf(stderr, "quill: %s\n", safe.c_str());
 }
 
 // ---- Running ----------------------------------------------------------------------------

@@ -42,6 +42,8 @@ struct app_options {
 std::optional<app_options> parse_app_options(int argc, char** argv, std::string& error);
 // The --help text, one line per option.
 std::string get_app_usage();
+// Writes "quill: " and the message to stderr, on one line, with its input bytes escaped.
+void print_error(std::string_view message);
 // The version of the build ("1.0.0").
 const char* get_app_version();
 
