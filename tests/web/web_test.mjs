@@ -3,8 +3,8 @@
 // A fresh browser leaves the first-launch settings, taps play, closes how-to panel 0, draws
 // stage 1 with one finger, closes the result and is back on the title; a tap on the banner
 // opens its address inside that tap; another language's images come when asked for; a reload
-// finds stage 1 cleared and stage 2 open; a second tab is told it does not save; and a reload
-// with the network cut still plays. Any
+// finds stage 1 cleared and stage 2 open; a second tab is told it does not save; and with the
+// network cut the page reloads and plays on to stage 10, its progress kept. Any
 // page error or console error fails the run. Screenshots of the title, the play screen and
 // the result go to --out; the figures (first frame, frames a second, memory) are printed.
 //
@@ -61,9 +61,11 @@ function read_answer_points(stage_file) {
     return m ? m[1].trim().split(/\n/).map((l) => l.split(',').map((v) => Number(v.trim()))) : [];
   };
   const points = section('POINT');
-  const answer = section('ANSER')[0];
+  const answer = section('ANSER').flat().filter((v) => !Number.isNaN(v));
   return answer.map((p) => ({ x: (points[p][0] - 500) * 0.98, y: -(points[p][1] - 500) * 0.98 - 38 }));
 }
+
+const last_stage = 10;  // the stages a run plays through
 
 // On a 360 x 640 CSS-pixel screen one CSS pixel is three virtual units.
 const to_css = (v) => ({ x: 180 + v.x / 3, y: 320 - v.y / 3 });
@@ -316,6 +318,45 @@ async function play(browser, base) {
   const played = await wait_state('main.step', 'game', 'play offline');
   check(played, 'offline, play opens the game');
   check(get_value(await state(), 'main.stage_level') === '2', 'offline, the game plays stage 2');
+
+  // Still offline, stages 2 to 10 by their answers, a tap on each point, each game from the
+  // title's play button; then the progress survives one more reload.
+  for (let stage = 2; stage <= last_stage; ++stage) {
+    if (stage > 2) {
+      await tap({ x: 0, y: -100 });
+      if (!await wait_state('main.step', 'game', `play stage ${stage}`)) break;
+    }
+    await wait_state('gamemain.game_step', 'gameplay_step', `stage ${stage} in play`);
+    await wait_frames(30);
+    if (get_value(await state(), 'main.now_disp_info') !== '-1') {
+      await wait_frames(70);
+      await tap({ x: 0, y: 0 });
+      await wait_state('main.now_disp_info', '-1', `the how-to panel of stage ${stage}`);
+      await wait_frames(10);
+    }
+    const name = String(stage).padStart(3, '0') + '.txt';
+    for (const point of read_answer_points(path.join(root, 'resources', 'Text', name))) {
+      await tap(point);
+      await wait_frames(20);
+    }
+    if (!await wait_state('gamemain.game_step', 'result_step', `the result of stage ${stage}`)) break;
+    // Every fourth first clear opens the bonus box first, which takes some 240 frames more.
+    const in_result = async () => (get_value(await state(), 'gamemain.game_step') || '').startsWith('result_step');
+    for (let attempt = 0; attempt < 8 && await in_result(); ++attempt) {
+      await wait_frames(100);
+      await tap({ x: 0, y: -223 });
+      await wait_frames(10);
+    }
+    if (!await wait_state('main.step', 'title', `the title after stage ${stage}`)) break;
+    await wait_frames(30);
+  }
+  await page.waitForFunction(() => !window.quill.is_saving(), { timeout: 10000 });
+  await load(base + '?ads=never&seed=4');
+  await wait_state('main.step', 'title', 'the title after stage 10, offline');
+  s = await state();
+  const cleared = get_value(s, 'main.stage_info').split(',').slice(1, last_stage + 1).every((v) => v === '2');
+  check(cleared, `offline, stages 1 to ${last_stage} are cleared and stay so after a reload`);
+  check(get_entry(get_value(s, 'main.stage_info'), last_stage + 1) === '1', `stage ${last_stage + 1} is open`);
   const heap = await page.evaluate(() => window.Module.HEAP8.length);
   await page.setOfflineMode(false);
 
