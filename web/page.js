@@ -80,7 +80,8 @@
   }
 
   // Asks for the one-tab lock and calls done once with the answer, outside the lock's own
-  // callback (done starts the game); the lock is held until the tab closes.
+  // callback (done starts the game); the lock is held until the tab closes. A reload may
+  // start before the page it replaces has let go, so a refusal is tried again a few times.
   function take_store_lock(done) {
     let answered = false;
     const answer = (got) => {
@@ -89,10 +90,18 @@
       setTimeout(() => done(got), 0);
     };
     if (!navigator.locks) { answer(true); return; }
-    navigator.locks.request('quill-store', { ifAvailable: true }, (lock) => {
-      answer(lock !== null);
-      return lock ? new Promise(() => {}) : undefined;
-    }).catch(() => answer(true));
+    const ask = (tries_left) => {
+      navigator.locks.request('quill-store', { ifAvailable: true }, (lock) => {
+        if (lock) {
+          answer(true);
+          return new Promise(() => {});
+        }
+        if (tries_left > 0) setTimeout(() => ask(tries_left - 1), 250);
+        else answer(false);
+        return undefined;
+      }).catch(() => answer(true));
+    };
+    ask(3);
   }
 
   // ---- Images fetched on first use ------------------------------------------------------------
