@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/app.h"
-#include "shell/boot.h"
+#include "app/boot.h"
 
 int main(int argc, char** argv)
 {

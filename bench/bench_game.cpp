@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/custom_setting.h"
 #include "screens/gamemain.h"
 #include "screens/lv_select.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill::bench {
 

@@ -6,7 +6,7 @@
 #include "engine/draw_list.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 #include "tools/soak/heap_count.h"
 

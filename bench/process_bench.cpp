@@ -21,7 +21,7 @@
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "tools/soak/scratch_dir.h"
 
 extern char** environ;

@@ -10,7 +10,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 
 namespace quill::bench {
 

@@ -31,7 +31,7 @@
 
 #include "engine/clocks.h"
 #include "engine/context.h"
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/pointer_script.h"
 #include "engine/platform_services.h"
 #include "engine/prefs_store.h"

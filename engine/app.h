@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/context.h"
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 
 namespace engine {
 

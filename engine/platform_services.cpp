@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 
 #ifndef QUILL_SOURCE_RESOURCES
 #define QUILL_SOURCE_RESOURCES "resources"

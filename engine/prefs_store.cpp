@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 
 namespace engine {
 

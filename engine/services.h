@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 #include "engine/types.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 
 #include "progress/hint_count.h"
 #include "progress/player_data.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "tools/soak/headless_world.h"
 
 namespace {

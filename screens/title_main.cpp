@@ -5,8 +5,8 @@
 #include "ads/koukoku.h"
 #include "engine/context.h"
 #include "shell/config.h"
-#include "shell/host.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {

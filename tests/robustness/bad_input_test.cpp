@@ -14,11 +14,11 @@
 
 #include "engine/prefs_store.h"
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/host.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {

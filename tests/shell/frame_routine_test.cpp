@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/config.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "support/test_context.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/prefab.h"
 #include "shell/common_obj.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "support/test_context.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/boot.h"
-#include "shell/host.h"
-#include "shell/log.h"
+#include "app/main_table.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
 
 namespace quill::testing {
 
@@ -102,6 +102,7 @@ test_context::test_context()
     ctx = std::make_unique<engine::context>(engine::context{*world, *prefabs, sprites, sounds, view, pointer, log,
                                                             clock, random, store, os, trace, files});
     register_behaviours(*prefabs);
+    set_main_calls(make_main_calls());
     host::ctx = ctx.get();
     set_log_sink(&log);
 }

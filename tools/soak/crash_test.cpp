@@ -22,8 +22,8 @@
 
 #include "engine/random.h"
 #include "progress/player_data.h"
-#include "shell/host.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "tools/soak/headless_world.h"
 #include "tools/soak/scratch_dir.h"
 #include "tools/soak/soak.h"

@@ -11,9 +11,9 @@
 
 #include "engine/clocks.h"
 #include "progress/player_data.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 
 namespace quill::soak {
 

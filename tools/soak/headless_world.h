@@ -25,7 +25,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "shell/boot.h"
+#include "app/boot.h"
 
 namespace quill::soak {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/random.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "tools/soak/headless_world.h"
 
 namespace quill::soak {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
-#include "shell/main.h"
+#include "puzzle/rules/load_stage_data.h"
+#include "shell/state/main.h"
 #include "tools/soak/heap_count.h"
 #include "tools/soak/monkey.h"
 #include "tools/soak/scratch_dir.h"

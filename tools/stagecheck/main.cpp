@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/services.h"
 #include "screens/gamemain.h"
-#include "shell/log.h"
+#include "shell/state/log.h"
 #include "tools/stagecheck/stagecheck.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Emptying the stage record between games.
-#include "puzzle/stage_data.h"
+#include "puzzle/rules/stage_data.h"
 
-#include "shell/log.h"
+#include "shell/state/log.h"
 
 namespace quill {
 

@@ -1,5 +1,5 @@
 // Where the game's log lines go.
-#include "shell/log.h"
+#include "shell/state/log.h"
 
 #include "engine/services.h"
 

@@ -1,34 +1,26 @@
 // Start-up glue and the state dump.
-#include "shell/boot.h"
+#include "app/boot.h"
 
 #include <memory>
 #include <ostream>
 
 #include "ads/ad_standin.h"
 #include "engine/context.h"
-#include "shell/common_obj.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "app/main_table.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
-#include "shell/state_dump.h"
-#include "sound/se_manager.h"
+#include "app/state_dump.h"
 
 namespace quill {
-
-void register_behaviours(engine::prefab_library& prefabs)
-{
-    prefabs.register_behaviour("common_obj", [] { return std::make_unique<common_obj>(); });
-    prefabs.register_behaviour("se_manager", [] { return std::make_unique<se_manager>(); });
-    prefabs.register_behaviour("maincamera", [] { return std::make_unique<maincamera>(); });
-    register_screen_behaviours(prefabs);
-}
 
 void game_boot::begin_game(engine::context& ctx, const engine::app_options& options)
 {
     host::ctx = &ctx;
     set_log_sink(&ctx.log);
     register_behaviours(ctx.prefabs);
+    set_main_calls(make_main_calls());
 
     // The camera fits itself before anything reads the pointer; the advertising utilities
     // come before main so that their reports land between two of main's frames.

@@ -1,8 +1,8 @@
 // The global state of main with its defaults. Kept apart from main's operations so that the
 // pure rules (and the tools built on them) can link the state without the engine.
-#include "shell/main.h"
+#include "shell/state/main.h"
 
-#include "shell/host.h"
+#include "shell/state/host.h"
 
 namespace quill {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 #include "engine/scene.h"
 
 namespace quill {
@@ -92,9 +92,9 @@ public:
                             int data_id, float x, float y);
     // Opens the store page of the house-ad banner shown.
     static void move_hp();
-    // Plays the press sound.
+    // Plays the press sound (defined with the sound players, sound/se_manager.cpp).
     static void se_press();
-    // Plays the cancel sound.
+    // Plays the cancel sound (defined with the sound players).
     static void se_cansel();
     // Adds hints (negative allowed), kept within 0..999; does not save.
     static void get_hint_num(int get_num);

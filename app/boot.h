@@ -19,7 +19,4 @@ public:
     void end_game() override;
 };
 
-// Registers every behaviour class of the game with the template library.
-void register_behaviours(engine::prefab_library& prefabs);
-
 }  // namespace quill

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
-#include "shell/main.h"
+#include "puzzle/rules/game_state.h"
+#include "shell/state/main.h"
 
 namespace quill {
 
@@ -31,7 +31,7 @@ int count_moves_between(int a, int b, int before)
 // Whether the pair is the segment of a numbered move other than the move now due (turn).
 bool is_numbered_elsewhere(int pid1, int pid2)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     for (int k = 0; k < s.quest_num; ++k) {
         if (s.quest[static_cast<std::size_t>(k)] != 1) continue;
         // The last flag has no answer point after it, so it has no segment to block.
@@ -52,7 +52,7 @@ bool is_doubled_type(int t) { return t == 2 || t == 3; }
 
 int quill_main::ck_line_ok(int pid1, int pid2)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     for (int i = 0; i < s.line_num; ++i) {
         const auto& l = s.line[static_cast<std::size_t>(i)];
         const int a = l[0];
@@ -72,7 +72,7 @@ int quill_main::ck_line_ok(int pid1, int pid2)
 
 int quill_main::get_press_point(int x, int y)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     int best = -1;
     // Squared in 64 bits: the pan is unbounded, so a point far off the board would overflow
     // 32 bits and could wrap round to look near. Differences are capped first; anything that
@@ -106,12 +106,12 @@ void quill_main::play_reset()
     disp_play_ctr = 0;
     turn = 0;
     for (auto& row : play_line) row = {0, 0, 0};
-    gamemain::is_clear = false;
+    gamemain_state::is_clear = false;
 }
 
 int quill_main::get_play_line_col_type(int num)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     const auto& m = play_line[static_cast<std::size_t>(num)];
     bool doubled = false;
     for (int i = 0; i < s.line_num && !doubled; ++i) {
@@ -155,7 +155,7 @@ bool quill_main::undo_move()
 
 void quill_main::replay_answer()
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     const int h = hint_play_num;
     if (h >= 1) now_point = s.anser[0];
     // The callers keep h within the answer; the bounds only keep a stray count off the tables.
@@ -170,8 +170,8 @@ void quill_main::replay_answer()
 
 bool quill_main::check_clear()
 {
-    if (play_num + 1 >= gamemain::stage_data_work.anser_num && disp_play_num == play_num) gamemain::is_clear = true;
-    return gamemain::is_clear;
+    if (play_num + 1 >= gamemain_state::stage_data_work.anser_num && disp_play_num == play_num) gamemain_state::is_clear = true;
+    return gamemain_state::is_clear;
 }
 
 }  // namespace quill

@@ -1,23 +1,16 @@
-// The state dump and the screens' behaviour registry: the two places that know every
-// screen, kept together so that adding a screen touches one file of the shell.
-#include "shell/state_dump.h"
+// The state dump: the game's shared state as name=value lines, read by the end-to-end tests
+// through the headless harness.
+#include "app/state_dump.h"
 
-#include <memory>
 #include <ostream>
 
 #include "ads/koukoku.h"
-#include "engine/prefab.h"
 #include "progress/player_data.h"
 #include "puzzle/quill_main.h"
-#include "puzzle/quill_obj.h"
-#include "screens/custom_setting_obj.h"
-#include "screens/game_obj.h"
 #include "screens/gamemain.h"
 #include "screens/lv_select.h"
-#include "screens/lv_select_obj.h"
 #include "screens/title_main.h"
-#include "screens/title_obj.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill {
 
@@ -71,15 +64,6 @@ void write_state_dump(std::ostream& out)
     put(out, "koukoku.movie_status", koukoku::movie_status);
     put(out, "koukoku.inter_status", koukoku::inter_status);
     put(out, "player_data.save_count", player_data::save_count);
-}
-
-void register_screen_behaviours(engine::prefab_library& prefabs)
-{
-    prefabs.register_behaviour("quill_obj", [] { return std::make_unique<quill_obj>(); });
-    prefabs.register_behaviour("game_obj", [] { return std::make_unique<game_obj>(); });
-    prefabs.register_behaviour("title_obj", [] { return std::make_unique<title_obj>(); });
-    prefabs.register_behaviour("lv_select_obj", [] { return std::make_unique<lv_select_obj>(); });
-    prefabs.register_behaviour("custom_setting_obj", [] { return std::make_unique<custom_setting_obj>(); });
 }
 
 }  // namespace quill

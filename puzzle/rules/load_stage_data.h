@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "puzzle/stage_data.h"
+#include "puzzle/rules/stage_data.h"
 
 namespace quill {
 

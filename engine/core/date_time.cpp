@@ -1,6 +1,6 @@
 // Calendar arithmetic for date_time: civil fields to day counts (the proleptic Gregorian
 // calendar, as the save's tick form assumes), ISO text, and the binary form of the save.
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 
 #include <algorithm>
 #include <cmath>

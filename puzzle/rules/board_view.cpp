@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
+#include "puzzle/rules/game_state.h"
 
 namespace quill {
 
@@ -33,7 +33,7 @@ int add_saturated(int off, std::int64_t delta)
 // figure's centre rather than being read from outside the table.
 float get_stage_coordinate(int pid, int axis)
 {
-    const auto& points = gamemain::stage_data_work.point;
+    const auto& points = gamemain_state::stage_data_work.point;
     if (pid < 0 || static_cast<std::size_t>(pid) >= points.size()) return stage_centre;
     return static_cast<float>(points[static_cast<std::size_t>(pid)][static_cast<std::size_t>(axis)]);
 }

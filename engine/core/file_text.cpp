@@ -1,5 +1,5 @@
 // Whole-file reads through a binary stream, so the bytes come back exactly as stored.
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 
 #include <fstream>
 #include <sstream>

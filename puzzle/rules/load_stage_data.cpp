@@ -2,7 +2,7 @@
 // is found by searching for its tag from the first row, so sections may come in any order and
 // notes may sit anywhere outside them. Rows of the wrong shape are skipped without a word;
 // only the missing pieces of a stage are failures, reported by the result code.
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <span>
 
 #include "engine/services.h"
-#include "screens/gamemain.h"
-#include "shell/host.h"
-#include "shell/log.h"
+#include "puzzle/rules/game_state.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
 
 namespace quill {
 
@@ -245,7 +245,7 @@ int load_stage_data::load_stage(int lv)
 
 int load_stage_data::load_stage_text(std::string_view text, stage_rows* rows)
 {
-    stage_data& stage = gamemain::stage_data_work;
+    stage_data& stage = gamemain_state::stage_data_work;
     stage_rows ignored;
     stage_rows& where = rows ? *rows : ignored;
     where = stage_rows{};
