@@ -22,7 +22,8 @@
 #include "screens/gamemain.h"
 #include "screens/title_main.h"
 #include "shell/state/main.h"
-#include "tools/soak/scratch_dir.h"
+#include "harness/scratch_dir.h"
+#include "progress/progress_seed.h"
 
 extern char** environ;
 
@@ -106,12 +107,14 @@ void measure_startup(benchmark::State& state)
 
 int record_play_script(const std::string& start_dir, const std::string& script_file, int frames)
 {
-    soak::world_options o;
+    harness::world_options o;
     o.data_dir = start_dir + "/record";
     o.seed = 1;
     o.start = *engine::date_time::parse_iso(run_start, engine::time_kind::local);
-    soak::headless_world w(o);
-    soak::write_progress(w, 0);
+    game_boot game;
+    harness::headless_world w(o, game);
+    w.set_as_host();
+    write_progress(0);
     std::error_code ec;
     std::filesystem::copy_file(o.data_dir + "/" + engine::file_prefs::file_name,
                                start_dir + "/" + engine::file_prefs::file_name,
@@ -166,7 +169,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 
 void measure_play_memory(benchmark::State& state)
 {
-    static soak::scratch_dir scratch;
+    static harness::scratch_dir scratch;
     static const std::string start_dir = scratch.make("quill_bench_play");
     static const std::string script = start_dir + "/play.txt";
     static const int recorded =
@@ -209,7 +212,7 @@ void measure_pack_check(benchmark::State& state)
 {
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     if (files.empty()) {

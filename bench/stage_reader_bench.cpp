@@ -21,7 +21,7 @@ std::vector<std::string> read_pack()
 {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> texts;

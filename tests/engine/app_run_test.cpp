@@ -70,6 +70,8 @@ private:
 class probe_game : public engine::game_hooks {
 public:
     observations seen;
+    std::string get_name() const override { return "probe"; }
+    void attach_game(engine::context&) override {}
     void begin_game(engine::context& ctx, const engine::app_options&) override
     {
         ctx.world.create_object("main").add_behaviour(std::make_unique<probe>(ctx, seen));
@@ -208,7 +210,7 @@ TEST_F(headless_run_test, a_file_that_cannot_be_read_or_written_gives_status_2)
         EXPECT_EQ(engine::run_app(o, g), 2) << c.what;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
-        EXPECT_EQ(err.rfind("quill: ", 0), 0u) << c.what << ": " << err;
+        EXPECT_EQ(err.rfind("probe: ", 0), 0u) << c.what << ": " << err;
     }
 }
 

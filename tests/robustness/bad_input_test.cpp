@@ -211,7 +211,7 @@ TEST_P(damaged_store, loads_as_its_table_says)
     main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
     player_data::vertioncheck();
     player_data::load_all();
-    host::ctx = t.ctx.get();
+    host::ctx = t.ctx;
     std::filesystem::remove_all(folder);
 
     EXPECT_EQ(main::hint_num, c.hint_num) << c.what;

@@ -18,7 +18,7 @@
 
 #include "engine/random.h"
 #include "shell/state/main.h"
-#include "tools/soak/headless_world.h"
+#include "tools/soak/soak.h"
 
 namespace quill::soak {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quill::soak {
+namespace harness {
 
 class scratch_dir {
 public:
@@ -21,4 +21,4 @@ private:
     std::vector<std::string> made_;
 };
 
-}  // namespace quill::soak
+}  // namespace harness

@@ -1,6 +1,6 @@
 // The replaced global operator new and delete. Sizes are taken from the allocator itself
 // (malloc_usable_size), so the sized and unsized forms of delete agree.
-#include "tools/soak/heap_count.h"
+#include "harness/heap_count.h"
 
 #include <atomic>
 #include <cstdio>
@@ -97,7 +97,7 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 
 // ---- Figures ----------------------------------------------------------------------------
 
-namespace quill::soak {
+namespace harness {
 
 heap_figures get_heap_figures()
 {
@@ -123,4 +123,4 @@ std::int64_t get_peak_resident_bytes()
     return static_cast<std::int64_t>(u.ru_maxrss) * 1024;
 }
 
-}  // namespace quill::soak
+}  // namespace harness

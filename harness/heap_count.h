@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace quill::soak {
+namespace harness {
 
 struct heap_figures {
     std::int64_t live_bytes = 0;     // bytes allocated and not yet freed (usable sizes)
@@ -22,4 +22,4 @@ std::int64_t get_resident_bytes();
 // The largest resident set the process has had, in bytes.
 std::int64_t get_peak_resident_bytes();
 
-}  // namespace quill::soak
+}  // namespace harness

@@ -1,10 +1,10 @@
 // Temporary folders.
-#include "tools/soak/scratch_dir.h"
+#include "harness/scratch_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-namespace quill::soak {
+namespace harness {
 
 scratch_dir::~scratch_dir()
 {
@@ -23,4 +23,4 @@ std::string scratch_dir::make(const std::string& prefix)
     return pattern;
 }
 
-}  // namespace quill::soak
+}  // namespace harness
