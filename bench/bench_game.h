@@ -53,7 +53,7 @@ private:
     std::string error_;
 };
 
-// The text of a file of bench/fixtures.
+// The text of a file of tests/fixtures/bench.
 std::string read_bench_fixture(const std::string& name);
 
 }  // namespace quill::bench

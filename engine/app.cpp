@@ -28,7 +28,7 @@ int run_app(const app_options& opt, game_hooks& game)
         }
         script.emplace(std::move(*events));
     }
-    const std::string resource_root = find_resource_folder(opt.resources_dir);
+    const std::string resource_root = find_resource_folder(opt.resources_dir, game.get_name());
     std::error_code ec;
     if (!opt.resources_dir.empty() && !std::filesystem::is_directory(opt.resources_dir, ec)) {
         print_error(game, "no resource folder " + opt.resources_dir);

@@ -60,7 +60,7 @@ struct app_options {
 class game_hooks {
 public:
     virtual ~game_hooks() = default;
-    // The program's name: messages, the usage line, the preference folder ("quill").
+    // The program's name: messages, the usage line, the preference and resource folders.
     virtual std::string get_name() const = 0;
     // The window's title.
     virtual std::string get_title() const { return get_name(); }

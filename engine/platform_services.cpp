@@ -95,7 +95,7 @@ std::optional<std::string> folder_resources::load_text(std::string_view path) co
     return read_file_text(root_ + "/" + std::string(path) + ".txt");
 }
 
-std::string find_resource_folder(const std::string& chosen)
+std::string find_resource_folder(const std::string& chosen, const std::string& name)
 {
     if (!chosen.empty()) return chosen;
     std::error_code ec;
@@ -103,7 +103,7 @@ std::string find_resource_folder(const std::string& chosen)
         const std::string folder(base);
         SDL_free(base);
         // Beside the executable (a build folder), then the installed layout bin/../share.
-        for (const std::string& candidate : {folder + "resources", folder + "../share/quill/resources"})
+        for (const std::string& candidate : {folder + "resources", folder + "../share/" + name + "/resources"})
             if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
     const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";

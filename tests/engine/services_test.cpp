@@ -158,8 +158,8 @@ TEST(folder_resources, a_text_path_names_a_txt_file_below_the_folder)
 
 TEST(find_resource_folder, a_chosen_folder_wins)
 {
-    EXPECT_EQ(engine::find_resource_folder("/some/where"), "/some/where");
-    EXPECT_FALSE(engine::find_resource_folder("").empty());
+    EXPECT_EQ(engine::find_resource_folder("/some/where", "quill"), "/some/where");
+    EXPECT_FALSE(engine::find_resource_folder("", "quill").empty());
 }
 
 TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)
