@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/app.h"
 #include "engine/session.h"
@@ -15,8 +16,10 @@ namespace harness {
 
 class test_context {
 public:
-    // Templates come from the real resources/prefab folder; the game takes the context.
-    explicit test_context(engine::game_hooks& game);
+    // Templates come from the real resources/prefab folder; the game takes the context. With
+    // a store folder the game gets the file store there (not yet loaded) in place of the
+    // in-memory one.
+    explicit test_context(engine::game_hooks& game, const std::string& store_folder = "");
     ~test_context();
     test_context(const test_context&) = delete;
     test_context& operator=(const test_context&) = delete;
@@ -37,6 +40,7 @@ public:
     overlay_resources files{get_default_resource_dir()};
     named_image_loader images;
     fake_audio_backend audio;
+    std::unique_ptr<engine::file_prefs> file_store;  // the file store when a folder was given
 
 private:
     std::unique_ptr<engine::session> session_;  // built on the services above

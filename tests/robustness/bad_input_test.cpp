@@ -195,23 +195,18 @@ class damaged_store : public ::testing::TestWithParam<store_case> {};
 TEST_P(damaged_store, loads_as_its_table_says)
 {
     const store_case& c = GetParam();
-    testing::test_context t;
     const std::string folder = ::testing::TempDir() + "quill_bad_store_" + get_case_name(c.file);
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/" + engine::file_prefs::file_name, std::ios::binary)
         << read_file(fixture_dir + "stores/" + c.file);
 
     // The game's own file store in place of the test's memory store.
-    engine::file_prefs store(folder, t.log);
-    store.load();
-    engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
-                        t.clock,  t.random,  store,     t.os,      t.trace, t.files};
-    host::ctx = &ctx;
+    testing::test_context t(folder);
+    t.file_store->load();
     main::stage_info.fill(0);
     main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
     player_data::vertioncheck();
     player_data::load_all();
-    host::ctx = t.ctx;
     std::filesystem::remove_all(folder);
 
     EXPECT_EQ(main::hint_num, c.hint_num) << c.what;
