@@ -31,9 +31,9 @@ int add_saturated(int off, std::int64_t delta)
 // The stage coordinates of point pid. Stage files are not checked against their point
 // count, so a damaged one can name a point beyond the table: such a point sits at the
 // figure's centre rather than being read from outside the table.
-float get_stage_coordinate(int pid, int axis)
+float get_stage_coordinate(const stage_data& s, int pid, int axis)
 {
-    const auto& points = gamemain_state::stage_data_work.point;
+    const auto& points = s.point;
     if (pid < 0 || static_cast<std::size_t>(pid) >= points.size()) return stage_centre;
     return static_cast<float>(points[static_cast<std::size_t>(pid)][static_cast<std::size_t>(axis)]);
 }
@@ -44,7 +44,7 @@ float get_stage_coordinate(int pid, int axis)
 
 float quill_main::get_disp_point_x(int pid)
 {
-    const float px = get_stage_coordinate(pid, 0);
+    const float px = get_stage_coordinate(gamemain_state::stage_data_work, pid, 0);
     float v = px - stage_centre;
     v = v * units_per_1000;
     v = v / 1000.0f;
@@ -55,7 +55,7 @@ float quill_main::get_disp_point_x(int pid)
 
 float quill_main::get_disp_point_y(int pid)
 {
-    const float py = get_stage_coordinate(pid, 1);
+    const float py = get_stage_coordinate(gamemain_state::stage_data_work, pid, 1);
     float v = py - stage_centre;
     v = v * -units_per_1000;
     v = v / 1000.0f;

@@ -13,32 +13,35 @@ namespace quill {
 namespace {
 
 // ---- Helpers ----------------------------------------------------------------------------
+// They read only what they are handed; the operations of quill_main below hand them the
+// stroke and the stage record.
+
+using stroke_moves = decltype(quill_main::play_line);
 
 bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
 
 // Moves of the stroke before move `before` that join a and b, either way. Moves are counted
 // by their end points, whatever line they were made along.
-int count_moves_between(int a, int b, int before)
+int count_moves_between(const stroke_moves& moves, int a, int b, int before)
 {
     int n = 0;
     for (int k = 0; k < before; ++k) {
-        const auto& m = quill_main::play_line[static_cast<std::size_t>(k)];
+        const auto& m = moves[static_cast<std::size_t>(k)];
         if (is_same_pair(m[0], m[1], a, b)) ++n;
     }
     return n;
 }
 
-// Whether the pair is the segment of a numbered move other than the move now due (turn).
-bool is_numbered_elsewhere(int pid1, int pid2)
+// Whether the pair is the segment of a numbered move of s other than the move now due (turn).
+bool is_numbered_elsewhere(const stage_data& s, int turn, int pid1, int pid2)
 {
-    const stage_data& s = gamemain_state::stage_data_work;
     for (int k = 0; k < s.quest_num; ++k) {
         if (s.quest[static_cast<std::size_t>(k)] != 1) continue;
         // The last flag has no answer point after it, so it has no segment to block.
         if (k + 1 >= stage_data::max_anser) continue;
         if (!is_same_pair(s.anser[static_cast<std::size_t>(k)], s.anser[static_cast<std::size_t>(k + 1)], pid1, pid2))
             continue;
-        if (k != quill_main::turn) return true;
+        if (k != turn) return true;
     }
     return false;
 }
@@ -61,10 +64,10 @@ int quill_main::ck_line_ok(int pid1, int pid2)
         const bool forwards = a == pid1 && b == pid2;
         const bool backwards = a == pid2 && b == pid1 && (t == 0 || t == 2);
         if (!forwards && !backwards) continue;
-        const int n = count_moves_between(pid1, pid2, play_num);
+        const int n = count_moves_between(play_line, pid1, pid2, play_num);
         const bool has_room = is_doubled_type(t) ? n < 2 : n < 1;
         if (!has_room) continue;
-        if (is_numbered_elsewhere(pid1, pid2)) continue;
+        if (is_numbered_elsewhere(s, turn, pid1, pid2)) continue;
         return i;
     }
     return -1;
@@ -118,7 +121,7 @@ int quill_main::get_play_line_col_type(int num)
         const auto& l = s.line[static_cast<std::size_t>(i)];
         doubled = is_same_pair(l[0], l[1], m[0], m[1]) && is_doubled_type(l[2]);
     }
-    return doubled && count_moves_between(m[0], m[1], num) == 0 ? 1 : 0;
+    return doubled && count_moves_between(play_line, m[0], m[1], num) == 0 ? 1 : 0;
 }
 
 touch_result quill_main::apply_touch_rule(float px, float py)
