@@ -1,6 +1,6 @@
 // The tables that bind the shell to the folders above it. Adding a screen that the sequencer
-// drives as "NAME_init", "NAME", "NAME_end" is one row of plain_screens; its sprite objects'
-// class is one row of object_classes.
+// drives as "NAME_init", "NAME", "NAME_end" is one row of get_screen_rows: its operations and
+// the class of its sprite objects.
 #include "app/main_table.h"
 
 #include <memory>
@@ -34,32 +34,37 @@ int step_as_int()
 
 // ---- The tables -------------------------------------------------------------------------
 
-// Screens the sequencer drives through "NAME_init", "NAME", "NAME_end".
-std::vector<plain_screen> get_plain_screens()
+// A screen the sequencer drives through "NAME_init", "NAME", "NAME_end", with the class of its
+// sprite objects.
+struct screen_row {
+    plain_screen screen;                                  // its steps' stem and operations
+    std::function<void(engine::prefab_library&)> add_class;  // registers its object class
+};
+
+// The row of a screen whose objects are of class T, registered as object_name.
+template <class T>
+screen_row make_row(const char* name, const char* object_name, void (*init)(), bool (*step)(), void (*finish)())
+{
+    return {{name, {init, [step] { return step() ? 1 : 0; }, finish}},
+            [object_name](engine::prefab_library& prefabs) {
+                prefabs.register_behaviour(object_name, [] { return std::make_unique<T>(); });
+            }};
+}
+
+// Every plain screen: adding one is one row here.
+std::vector<screen_row> get_screen_rows()
 {
     return {
-        {"lv_select", {lv_select::lv_select_init, step_as_int<lv_select::lv_select_step>, lv_select::lv_select_finish}},
-        {"custom", {custom_setting::custom_init, step_as_int<custom_setting::custom_step>, custom_setting::custom_finish}},
+        make_row<lv_select_obj>("lv_select", "lv_select_obj", lv_select::lv_select_init, lv_select::lv_select_step, lv_select::lv_select_finish),
+        make_row<custom_setting_obj>("custom", "custom_setting_obj", custom_setting::custom_init, custom_setting::custom_step, custom_setting::custom_finish),
     };
 }
 
-// The behaviour classes, by the name their templates give.
+// A behaviour class, by the name its templates give.
 template <class T>
 void register_class(engine::prefab_library& prefabs, const char* name)
 {
     prefabs.register_behaviour(name, [] { return std::make_unique<T>(); });
-}
-
-void register_object_classes(engine::prefab_library& prefabs)
-{
-    register_class<common_obj>(prefabs, "common_obj");
-    register_class<se_manager>(prefabs, "se_manager");
-    register_class<maincamera>(prefabs, "maincamera");
-    register_class<quill_obj>(prefabs, "quill_obj");
-    register_class<game_obj>(prefabs, "game_obj");
-    register_class<title_obj>(prefabs, "title_obj");
-    register_class<lv_select_obj>(prefabs, "lv_select_obj");
-    register_class<custom_setting_obj>(prefabs, "custom_setting_obj");
 }
 
 }  // namespace
@@ -84,11 +89,20 @@ main_calls make_main_calls()
     c.title = {title_main::title_main_init, title_main::title_main_step, title_main::title_main_finish};
     c.review = {title_main::title_rev_init, title_main::title_rev_step, title_main::title_rev_finish};
     c.game = {gamemain::gamemain_init, step_as_int<gamemain::gamemain_step>, gamemain::gamemain_finish};
-    c.screens = get_plain_screens();
+    for (screen_row& row : get_screen_rows()) c.screens.push_back(std::move(row.screen));
     c.title_routes = {{1, "game"}, {2, "custom"}, {3, "lv_select"}};
     return c;
 }
 
-void register_behaviours(engine::prefab_library& prefabs) { register_object_classes(prefabs); }
+void register_behaviours(engine::prefab_library& prefabs)
+{
+    register_class<common_obj>(prefabs, "common_obj");
+    register_class<se_manager>(prefabs, "se_manager");
+    register_class<maincamera>(prefabs, "maincamera");
+    register_class<quill_obj>(prefabs, "quill_obj");
+    register_class<game_obj>(prefabs, "game_obj");
+    register_class<title_obj>(prefabs, "title_obj");
+    for (const screen_row& row : get_screen_rows()) row.add_class(prefabs);
+}
 
 }  // namespace quill
