@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,12 +45,12 @@ struct app_options {
     std::string resources_dir;                       // --resources DIR; empty: found
     bool help = false;                               // --help
     bool version = false;                            // --version
-    std::map<std::string, std::string, std::less<>> game_values;  // the game's options, by name
+    std::vector<std::pair<std::string, std::string>> game_values;  // the game's options: name, value
 
     // The value of one of the game's options ("" when the game has no such option).
     std::string get_game_value(std::string_view name) const;
     // Sets the value of one of the game's options.
-    void set_game_value(std::string_view name, std::string value) { game_values[std::string(name)] = std::move(value); }
+    void set_game_value(std::string_view name, std::string value);
 };
 
 // ---- The game's side --------------------------------------------------------------------

@@ -295,8 +295,19 @@ std::string get_app_usage(std::string_view name, const std::vector<game_option>&
 
 std::string app_options::get_game_value(std::string_view name) const
 {
-    const auto it = game_values.find(name);
-    return it == game_values.end() ? std::string() : it->second;
+    for (const auto& [n, v] : game_values)
+        if (n == name) return v;
+    return "";
+}
+
+void app_options::set_game_value(std::string_view name, std::string value)
+{
+    for (auto& [n, v] : game_values) {
+        if (n != name) continue;
+        v = std::move(value);
+        return;
+    }
+    game_values.emplace_back(std::string(name), std::move(value));
 }
 
 }  // namespace engine

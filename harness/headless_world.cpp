@@ -5,6 +5,11 @@ namespace harness {
 
 // ---- The world --------------------------------------------------------------------------
 
+engine::date_time get_default_start()
+{
+    return engine::date_time::from_civil({2026, 1, 15, 10, 0, 0}, engine::time_kind::local);
+}
+
 namespace {
 
 std::string get_resource_dir(const world_options& o)
@@ -61,7 +66,7 @@ void headless_world::begin()
     app.has_seed = true;
     app.screen_w = options.screen_w;
     app.screen_h = options.screen_h;
-    app.game_values = options.game_values;
+    for (const auto& [name, value] : options.game_values) app.set_game_value(name, value);
     session_->begin_game(game_, app);
 }
 

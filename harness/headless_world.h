@@ -8,7 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,16 @@ namespace harness {
 
 // ---- The world --------------------------------------------------------------------------
 
+// The local time a world starts at unless told: 15 January 2026, 10:00.
+engine::date_time get_default_start();
+
 struct world_options {
     std::string resource_dir;   // empty: the source tree's resources/
     std::string data_dir;       // folder of preferences.tsv; empty: the in-memory store
     bool in_place_store = false;  // the store rewrites its file in place (in_place_prefs)
     std::uint64_t seed = 1;     // the game's random numbers
-    std::map<std::string, std::string, std::less<>> game_values;  // the game's own options ("--ads")
-    engine::date_time start = engine::date_time::from_civil({2026, 1, 15, 10, 0, 0}, engine::time_kind::local);
+    std::vector<std::pair<std::string, std::string>> game_values;  // the game's own options ("--ads", value)
+    engine::date_time start = get_default_start();  // local time at frame 0
     int screen_w = 1080;        // pixels
     int screen_h = 1920;
 };

@@ -92,7 +92,7 @@ int run_soak(const soak_options& o)
     scratch_dir scratch;
     world_options wo;
     wo.seed = o.seed;
-    wo.game_values["--ads"] = o.ads;
+    wo.game_values.emplace_back("--ads", o.ads);
     wo.data_dir = o.data_dir.empty() ? scratch.make("quill_soak") : o.data_dir;
     if (wo.data_dir.empty()) {
         std::fprintf(stderr, "soak: cannot make a data folder\n");
