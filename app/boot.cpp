@@ -19,9 +19,7 @@
 
 namespace quill {
 
-std::string game_boot::get_name() const { return "quill"; }
-
-std::string game_boot::get_title() const { return "Quill"; }
+engine::game_names game_boot::get_names() const { return {"quill", "Quill"}; }
 
 std::string game_boot::get_version() const { return QUILL_VERSION; }
 

@@ -11,10 +11,8 @@ namespace quill {
 
 class game_boot : public engine::game_hooks {
 public:
-    // "quill": messages, the usage line and the preference folder.
-    std::string get_name() const override;
-    // "Quill".
-    std::string get_title() const override;
+    // "quill" and "Quill".
+    engine::game_names get_names() const override;
     // The build's version.
     std::string get_version() const override;
     // --ads, the advertising stand-in's mode.

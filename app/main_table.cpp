@@ -72,6 +72,7 @@ void register_class(engine::prefab_library& prefabs, const char* name)
 main_calls make_main_calls()
 {
     main_calls c;
+    c.choose_generation = player_data::choose_generation;
     c.vertioncheck = player_data::vertioncheck;
     c.load_all = player_data::load_all;
     c.save_dummy = player_data::save_dummy;

@@ -15,7 +15,7 @@ int run_app(const app_options& opt, game_hooks& game)
 {
     std::optional<pointer_player> script;
     if (!opt.input_file.empty()) {
-        const std::optional<std::string> text = read_file_text(opt.input_file);
+        const std::optional<std::string> text = read_file_text(opt.input_file, max_script_bytes);
         if (!text) {
             print_error(game, "cannot read " + opt.input_file);
             return 2;
@@ -28,7 +28,7 @@ int run_app(const app_options& opt, game_hooks& game)
         }
         script.emplace(std::move(*events));
     }
-    const std::string resource_root = find_resource_folder(opt.resources_dir, game.get_name());
+    const std::string resource_root = find_resource_folder(opt.resources_dir, game.get_names().program);
     std::error_code ec;
     if (!opt.resources_dir.empty() && !std::filesystem::is_directory(opt.resources_dir, ec)) {
         print_error(game, "no resource folder " + opt.resources_dir);
@@ -47,11 +47,11 @@ int run_main(int argc, char** argv, game_hooks& game)
         return 2;
     }
     if (options->help) {
-        std::fputs(get_app_usage(game.get_name(), game_options).c_str(), stdout);
+        std::fputs(get_app_usage(game.get_names().program, game_options).c_str(), stdout);
         return 0;
     }
     if (options->version) {
-        std::printf("%s %s\n", game.get_name().c_str(), game.get_version().c_str());
+        std::printf("%s %s\n", game.get_names().program.c_str(), game.get_version().c_str());
         return 0;
     }
     return run_app(*options, game);

@@ -55,14 +55,18 @@ struct app_options {
 
 // ---- The game's side --------------------------------------------------------------------
 
+// How the game calls itself in what the engine tells the player.
+struct game_names {
+    std::string program;  // the command's name: each message, the usage line, the preference and resource folders
+    std::string title;    // the game's own name: the window's title, "in use by another TITLE"
+};
+
 // What the engine asks of the game.
 class game_hooks {
 public:
     virtual ~game_hooks() = default;
-    // The program's name: messages, the usage line, the preference and resource folders.
-    virtual std::string get_name() const = 0;
-    // The window's title.
-    virtual std::string get_title() const { return get_name(); }
+    // The game's names.
+    virtual game_names get_names() const = 0;
     // The version of the build ("1.0.0").
     virtual std::string get_version() const { return "0.0.0"; }
     // The game's own options, shown in the help after the engine's input options.
@@ -91,7 +95,8 @@ std::string get_app_usage(std::string_view name, const std::vector<game_option>&
 // ---- Running ----------------------------------------------------------------------------
 
 // Runs the game until it quits (windowed) or for options.frames frames (headless); returns
-// the process's exit status: 0, or 2 when a file could not be read or written.
+// the process's exit status: 0; 1 when another game holds the data folder (with the message
+// "PROGRAM: DIR is in use by another TITLE"); 2 when a file could not be read or written.
 int run_app(const app_options& options, game_hooks& game);
 // The whole program: reads the command line (help, version and wrong options answered here,
 // a wrong one with exit status 2), then runs the game.

@@ -24,11 +24,13 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
     }
 
     std::optional<temp_folder> own_data;
-    const std::string data_folder = choose_data_folder(opt.data_dir, "", game.get_name(), own_data);
+    const std::string data_folder = choose_data_folder(opt.data_dir, "", game.get_names().program, own_data);
     if (data_folder.empty()) {
         print_error(game, "cannot make a temporary data folder");
         return 2;
     }
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
     run_core core(opt, resource_root, data_folder, renderer.get(), false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);

@@ -92,7 +92,7 @@ void system_platform::open_url(std::string_view address)
 std::optional<std::string> folder_resources::load_text(std::string_view path) const
 {
     if (path.empty()) return std::nullopt;
-    return read_file_text(root_ + "/" + std::string(path) + ".txt");
+    return read_file_text(root_ + "/" + std::string(path) + ".txt", max_text_bytes);
 }
 
 std::string find_resource_folder(const std::string& chosen, const std::string& name)

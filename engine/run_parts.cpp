@@ -15,7 +15,7 @@ namespace engine {
 
 void print_error(const game_hooks& game, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", game.get_name().c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", game.get_names().program.c_str(), message.c_str());
 }
 
 temp_folder::temp_folder(const std::string& name)
@@ -40,9 +40,19 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
         temp.emplace(name);
         folder = temp->get_path();
     }
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (!folder.empty()) make_folder_durable(folder, error);
     return folder;
+}
+
+bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
+{
+    std::string error;
+    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const game_names names = game.get_names();
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+                 names.title.c_str());
+    return false;
 }
 
 // ---- SDL --------------------------------------------------------------------------------

@@ -50,6 +50,14 @@ private:
 std::string choose_data_folder(const std::string& given, const std::string& platform_default,
                                const std::string& name, std::optional<temp_folder>& temp);
 
+// Takes the data folder's lock for the run; false, with the message printed, when another
+// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
+// store reports its own trouble at the first flush.
+bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock);
+
+// The exit status of a game refused because another one holds its data folder.
+constexpr int status_folder_in_use = 1;
+
 // ---- SDL --------------------------------------------------------------------------------
 
 // SDL and its image and font libraries for the length of the run.

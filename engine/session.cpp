@@ -19,6 +19,13 @@ session::~session()
     world.reset();
 }
 
+context session::get_context_on(prefs& store) const
+{
+    const context& c = *ctx_;
+    return context{c.world, c.prefabs, c.sprites, c.sounds, c.view, c.pointer, c.log, c.time, c.random, store, c.os,
+                   c.trace, c.files, c.frame, c.target_frame_rate, c.pointer_covers};
+}
+
 void session::attach_game(game_hooks& game)
 {
     if (game_) return;

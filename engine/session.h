@@ -58,6 +58,8 @@ public:
 
     // The context handed to the game.
     context& get_context() { return *ctx_; }
+    // The same context on another store (for a test that reads a store of its own making).
+    context get_context_on(prefs& store) const;
 
     sprite_cache sprites;                // images by name
     audio_library sounds;                // clips by name

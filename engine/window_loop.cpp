@@ -220,8 +220,17 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         print_error(game, std::string("SDL failed: ") + SDL_GetError());
         return 2;
     }
+    // A second game on the folder is turned away before it opens a window.
+    const game_names names = game.get_names();
+    std::optional<temp_folder> fallback_data;
+    const std::string data_folder =
+        choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, fallback_data);
+    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
+
     // Half the design size in points, so the whole portrait fits a desktop screen.
-    window_ptr window(SDL_CreateWindow(game.get_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.screen_w / 2,
+    window_ptr window(SDL_CreateWindow(names.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.screen_w / 2,
                                        opt.screen_h / 2,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
     if (!window) {
@@ -242,9 +251,6 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
     }
 
-    std::optional<temp_folder> fallback_data;
-    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(game.get_name()), game.get_name(), fallback_data);
-    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
     run_core core(opt, resource_root, data_folder, renderer.get(), on_cpu, std::move(device), seed);

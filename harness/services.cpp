@@ -179,7 +179,10 @@ engine::date_time jumping_clock::get_now_local() const
         engine::time_kind::local);
 }
 
-std::int64_t jumping_clock::get_zone_offset_seconds() const { return engine::get_zone_offset_at(get_now_local()); }
+std::int64_t jumping_clock::get_offset_at_utc(std::int64_t utc_ticks) const
+{
+    return engine::get_process_offset_at_utc(utc_ticks);
+}
 
 std::string get_default_resource_dir() { return QUILL_HARNESS_RESOURCES; }
 

@@ -30,10 +30,10 @@ namespace harness {
 class fake_clock : public engine::clock {
 public:
     engine::date_time now = engine::date_time::from_civil({2026, 1, 15, 10, 0, 0}, engine::time_kind::local);
-    std::int64_t zone_offset = 9 * 3600;  // seconds east of UTC
+    std::int64_t zone_offset = 9 * 3600;  // seconds east of UTC, the same all year
 
     engine::date_time get_now_local() const override { return now; }
-    std::int64_t get_zone_offset_seconds() const override { return zone_offset; }
+    std::int64_t get_offset_at_utc(std::int64_t) const override { return zone_offset; }
 };
 
 // Returns the low end of every range unless told otherwise.
@@ -198,7 +198,7 @@ class jumping_clock : public engine::clock {
 public:
     jumping_clock(engine::date_time start, const std::int64_t& frame) : start_(start), frame_(frame) {}
     engine::date_time get_now_local() const override;
-    std::int64_t get_zone_offset_seconds() const override;
+    std::int64_t get_offset_at_utc(std::int64_t utc_ticks) const override;
     // Moves the clock by seconds (negative: back) from now on.
     void jump(std::int64_t seconds) { jumped_ticks_ += seconds * engine::date_time::ticks_per_second; }
 

@@ -3,11 +3,9 @@
 
 namespace harness {
 
-test_context::test_context(engine::game_hooks& game, const std::string& store_folder)
-    : file_store(store_folder.empty() ? nullptr : std::make_unique<engine::file_prefs>(store_folder, log)),
-      session_(std::make_unique<engine::session>(
-          engine::session_services{log, trace, clock, random, file_store ? static_cast<engine::prefs&>(*file_store) : store,
-                                   os, files, &images, &audio},
+test_context::test_context(engine::game_hooks& game)
+    : session_(std::make_unique<engine::session>(
+          engine::session_services{log, trace, clock, random, store, os, files, &images, &audio},
           get_default_resource_dir() + "/prefab")),
       sprites(session_->sprites),
       sounds(session_->sounds),

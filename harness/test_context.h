@@ -16,10 +16,8 @@ namespace harness {
 
 class test_context {
 public:
-    // Templates come from the real resources/prefab folder; the game takes the context. With
-    // a store folder the game gets the file store there (not yet loaded) in place of the
-    // in-memory one.
-    explicit test_context(engine::game_hooks& game, const std::string& store_folder = "");
+    // Templates come from the real resources/prefab folder; the game takes the context.
+    explicit test_context(engine::game_hooks& game);
     ~test_context();
     test_context(const test_context&) = delete;
     test_context& operator=(const test_context&) = delete;
@@ -30,6 +28,8 @@ public:
     void set_pointer_up();
     // Runs n frames of the scene (frame counter included).
     void run_frames(int n = 1);
+    // This context on another store; the caller makes it the host's for as long as it needs.
+    engine::context get_context_on(engine::prefs& other_store) const { return session_->get_context_on(other_store); }
 
     fake_clock clock;
     fake_rng random;
@@ -40,7 +40,6 @@ public:
     overlay_resources files{get_default_resource_dir()};
     named_image_loader images;
     fake_audio_backend audio;
-    std::unique_ptr<engine::file_prefs> file_store;  // the file store when a folder was given
 
 private:
     std::unique_ptr<engine::session> session_;  // built on the services above

@@ -11,6 +11,7 @@ void load_as_startup()
 {
     main::stage_info.fill(0);
     main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
     player_data::vertioncheck();
     player_data::load_all();
 }

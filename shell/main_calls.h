@@ -36,6 +36,7 @@ struct title_route {
 
 struct main_calls {
     // ---- Start-up and quit ---------------------------------------------------------------
+    std::function<void()> choose_generation;            // picks the store's generation to load
     std::function<void()> vertioncheck;                 // the store's version check
     std::function<void()> load_all;                     // fills main's saved fields
     std::function<void()> save_dummy;                   // writes the dummy keys

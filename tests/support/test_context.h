@@ -25,10 +25,7 @@ engine::game_hooks& get_test_game();
 
 class test_context : public harness::test_context {
 public:
-    // The game on the in-memory store.
     test_context() : harness::test_context(get_test_game()) {}
-    // The game on the file store in store_folder (not yet loaded).
-    explicit test_context(const std::string& store_folder) : harness::test_context(get_test_game(), store_folder) {}
 };
 
 }  // namespace quill::testing

@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         quill::stage_data& stage = quill::gamemain::stage_data_work;
         stage.reset();
         stage.is_ok = false;
-        std::optional<std::string> text = engine::read_file_text(name);
+        std::optional<std::string> text = engine::read_file_text(name, engine::max_text_bytes);
         if (text) {
             f.result = quill::load_stage_data::load_stage_text(*text, &f.rows);
         } else {
