@@ -48,8 +48,9 @@ void game_boot::begin_game(engine::context& ctx, const engine::app_options& opti
 
 void game_boot::write_state(std::ostream& out) { write_state_dump(out); }
 
-void game_boot::detach_game()
+void game_boot::detach_game(engine::context& ctx)
 {
+    if (host::ctx != &ctx) return;
     set_log_sink(nullptr);
     host::ctx = nullptr;
 }

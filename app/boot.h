@@ -23,8 +23,8 @@ public:
     void begin_game(engine::context& ctx, const engine::app_options& options) override;
     // Writes the state dump (name=value lines).
     void write_state(std::ostream& out) override;
-    // Lets go of the engine.
-    void detach_game() override;
+    // Lets go of the engine, when ctx is still the game's host.
+    void detach_game(engine::context& ctx) override;
 };
 
 }  // namespace quill

@@ -80,8 +80,9 @@ public:
     virtual void write_state(std::ostream& out) = 0;
     // After the quit handlers and the state dump, before the engine goes away.
     virtual void end_game() {}
-    // Lets go of the engine; the last call.
-    virtual void detach_game() {}
+    // Lets go of the engine ctx (the last call for it); another context the game was handed
+    // since stays its own.
+    virtual void detach_game(context& ctx) { (void)ctx; }
 };
 
 // ---- Command line -----------------------------------------------------------------------

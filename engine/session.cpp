@@ -28,7 +28,7 @@ context session::get_context_on(prefs& store) const
 
 void session::attach_game(game_hooks& game)
 {
-    if (game_) return;
+    // Again when already attached: several sessions may take turns holding one game.
     game_ = &game;
     game.attach_game(*ctx_);
 }
@@ -66,7 +66,7 @@ void session::detach_game()
     if (!game_) return;
     game_hooks* game = game_;
     game_ = nullptr;
-    game->detach_game();
+    game->detach_game(*ctx_);
 }
 
 }  // namespace engine

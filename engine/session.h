@@ -42,9 +42,10 @@ public:
     session(const session&) = delete;
     session& operator=(const session&) = delete;
 
-    // Hands the engine to the game without a scene (once; later calls do nothing).
+    // Hands the engine to the game without a scene; again hands it back after another session
+    // held the game.
     void attach_game(game_hooks& game);
-    // Attaches the game if needed and lets it build its start scene.
+    // Attaches the game and lets it build its start scene.
     void begin_game(game_hooks& game, const app_options& options);
     // Runs frame number f with the pointer p.
     void run_frame(std::int64_t f, const pointer_state& p);

@@ -44,8 +44,8 @@ public:
     headless_world(const headless_world&) = delete;
     headless_world& operator=(const headless_world&) = delete;
 
-    // Hands this world to the game without starting it: for code that calls the game's
-    // operations directly.
+    // Hands this world to the game without starting it, or back to it after another world
+    // held it: for code that calls the game's operations directly.
     void set_as_host();
     // Loads the store and starts the game (the main object starts in the first frame).
     void begin();
