@@ -102,7 +102,8 @@ std::string get_failure_line(const CLI::App*, const CLI::Error& e) { return e.wh
 // The command line's options on CLI11: every switch a flag, every other option a text value
 // that may be given again; values are checked afterwards, in the order given.
 struct option_reader {
-    explicit option_reader(const std::vector<game_option>& game) : game_options(game)
+    // The engine's options with the game's between its input and its output options.
+    explicit option_reader(const std::vector<game_option>& game)
     {
         app.set_help_flag();
         app.allow_extras();
@@ -113,6 +114,7 @@ struct option_reader {
         for (const option_line& o : output_options) add(o.name, o.value_name, o.help);
     }
 
+    // Adds one option: a switch when it names no value.
     void add(const std::string& name, const std::string& value_name, const std::string& help)
     {
         if (value_name.empty()) {
@@ -140,8 +142,7 @@ struct option_reader {
     // Whether the option takes no value.
     bool is_switch(const CLI::Option* o) const { return std::find(switches.begin(), switches.end(), o) != switches.end(); }
 
-    CLI::App app;
-    const std::vector<game_option>& game_options;
+    CLI::App app;                              // the options, in the help's order
     std::vector<const CLI::Option*> switches;  // the options without a value
 };
 
