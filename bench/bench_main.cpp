@@ -38,6 +38,7 @@ constexpr target targets[] = {
     {"process/startup", "time", 200, "ms"},
     {"process/play_600_frames", "peak_rss_mb", 80, "MB"},
     {"process/stagecheck_pack", "time", 2000, "ms"},
+    {"process/stagecheck_empty_rows", "peak_rss_mb", 200, "MB"},
 };
 
 // ---- Registration -----------------------------------------------------------------------
@@ -60,6 +61,8 @@ void register_benchmarks()
     benchmark::RegisterBenchmark("process/play_600_frames", measure_play_memory)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("process/stagecheck_pack", measure_pack_check)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("process/stagecheck_empty_rows", measure_empty_rows_memory)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
     // Last: it leaves the play screen in a state no player could reach.
     frames("draw_list/play_all_923", measure_full_draw_list);

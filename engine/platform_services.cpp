@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/core/file_text.h"
+#include "engine/core/text_escape.h"
 
 #ifndef QUILL_SOURCE_RESOURCES
 #define QUILL_SOURCE_RESOURCES "resources"
@@ -51,6 +52,13 @@ bool output_file::close(std::string& error)
 
 void app_log::write_line(std::string_view line)
 {
+    // Lines quote stage rows, store entries and names as they were read: escaped, a line
+    // stays one line and sends nothing to the terminal.
+    std::string escaped;
+    if (!is_escape_free(line)) {
+        append_escaped_text(escaped, line);
+        line = escaped;
+    }
     if (echo_) SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
     if (std::FILE* f = file_.get()) {
         std::fwrite(line.data(), 1, line.size(), f);

@@ -9,13 +9,17 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/text_escape.h"
+
 namespace engine {
 
 // ---- Messages and folders ---------------------------------------------------------------
 
 void print_error(const game_hooks& game, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", game.get_names().program.c_str(), message.c_str());
+    // Messages name files, options and script words as they were given.
+    const std::string safe = get_escaped_text(message);
+    std::fprintf(stderr, "%s: %s\n", game.get_names().program.c_str(), safe.c_str());
 }
 
 temp_folder::temp_folder(const std::string& name)
@@ -50,7 +54,8 @@ bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_
     std::string error;
     if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
     const game_names names = game.get_names();
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), folder.c_str(),
+    const std::string safe_folder = get_escaped_text(folder);  // as given with --data
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
                  names.title.c_str());
     return false;
 }
@@ -87,7 +92,7 @@ run_core::run_core(const app_options& opt, const std::string& resource_root, con
       store(data_folder, log),
       os(trace, !opt.headless),
       files(resource_root),
-      images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image")),
+      images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log)),
       audio(std::move(device)),
       game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, resource_root + "/prefab"),
       labels(renderer),

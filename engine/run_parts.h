@@ -26,7 +26,7 @@ namespace engine {
 
 // ---- Messages and folders ---------------------------------------------------------------
 
-// Writes "NAME: message" to stderr.
+// Writes "PROGRAM: message" to stderr, on one line, with its input bytes escaped.
 void print_error(const game_hooks& game, const std::string& message);
 
 // A folder made for this run only and removed with everything in it at the end.

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "engine/core/png_header.h"
 
 namespace engine {
 
@@ -52,7 +56,20 @@ sdl_sprite::~sdl_sprite()
 std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
     const std::string path = folder_ + "/" + std::string(name) + ".png";
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // Only a PNG whose header is read and allowed is decoded: any other content would reach
+    // a decoder whose size nobody checked.
+    const std::optional<image_size> size = read_png_size(path);
+    if (!size) return nullptr;
+    if (!is_image_size_allowed(*size)) {
+        if (log_)
+            log_->write_line("IMAGE TOO LARGE : image/" + std::string(name) + " " + std::to_string(size->w) + "x" +
+                             std::to_string(size->h));
+        return nullptr;
+    }
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    SDL_Surface* surface = IMG_LoadPNG_RW(file);
+    SDL_RWclose(file);
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/services.h"
 #include "engine/gui.h"
 #include "engine/sprite.h"
 
@@ -36,14 +37,20 @@ public:
 };
 
 // Loads folder/NAME.png into a texture of the renderer, noting whether every pixel is opaque.
+// A file whose header declares more than max_image_side on a side is not decoded: it is
+// logged and stays missing, like a name without a file.
 class sdl_image_loader : public image_loader {
 public:
-    sdl_image_loader(SDL_Renderer* renderer, std::string folder) : renderer_(renderer), folder_(std::move(folder)) {}
+    sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log = nullptr)
+        : renderer_(renderer), folder_(std::move(folder)), log_(log)
+    {
+    }
     std::unique_ptr<sprite> load_image(std::string_view name) override;
 
 private:
     SDL_Renderer* renderer_;
     std::string folder_;
+    log_sink* log_;  // where a refused image is told, or none
 };
 
 // ---- Sprites ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "engine/random.h"
+#include "engine/core/text_escape.h"
 #include "progress/player_data.h"
 #include "shell/state/host.h"
 #include "shell/state/main.h"
@@ -265,7 +266,8 @@ int run_crash_test(const crash_options& o)
         auto fail = [&](const std::string& what) {
             std::fprintf(stderr, "crash: FAILED at kill %d (seed %llu): %s\n", kill_no,
                          static_cast<unsigned long long>(o.seed), what.c_str());
-            for (const std::string& line : reader.log.get_lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+            for (const std::string& line : reader.log.get_lines())
+                std::fprintf(stderr, "  %s\n", engine::get_escaped_text(line).c_str());
             return 1;
         };
         if (got.save_count != reported && got.save_count != reported + 1)
