@@ -70,22 +70,21 @@ std::size_t count_held_fields(std::string_view text)
     return total + std::min(in_row, width);
 }
 
-// The fields of a row that the reader looks at: no more than a row may hold.
-std::span<const std::string> get_row_fields(int row)
+// The fields of a row that the reader looks at (row i's: words[start[i]] on): no more than
+// a row may hold.
+std::span<const std::string> get_row_fields(const std::vector<std::string>& words, const std::vector<std::size_t>& start,
+                                            int row)
 {
     const std::size_t i = static_cast<std::size_t>(row);
-    const auto& start = load_stage_data::word_start;
-    return {load_stage_data::textWords.data() + start[i], start[i + 1] - start[i]};
+    return {words.data() + start[i], start[i + 1] - start[i]};
 }
 
-// Appends row i's comma-separated fields (empty ones included, "" is one empty field) to the
-// field list from entry next on, writing over the strings the last text left there; fields
-// past the 129th are beyond what a row may hold and are left out. Returns how many fields the
-// row has, those left out included; next moves past the ones kept.
-std::size_t append_row_fields(std::size_t i, std::size_t& next)
+// Appends the row's comma-separated fields (empty ones included, "" is one empty field) to
+// the field list words from entry next on, writing over the strings the last text left there;
+// fields past the 129th are beyond what a row may hold and are left out. Returns how many
+// fields the row has, those left out included; next moves past the ones kept.
+std::size_t append_row_fields(const std::string& row, std::vector<std::string>& words, std::size_t& next)
 {
-    const std::string& row = load_stage_data::textMessage[i];
-    auto& words = load_stage_data::textWords;
     const std::size_t width = static_cast<std::size_t>(load_stage_data::field_columns);
     std::size_t fields = 0;
     std::size_t from = 0;
@@ -112,20 +111,17 @@ void release_excess(std::vector<T>& list)
     if (list.capacity() > small && list.capacity() > 4 * list.size()) list.shrink_to_fit();
 }
 
-// Cuts the text into rows, cleans them and lists their fields, logging every row. The rows
-// and fields of the last text are written over where they are, so that a load allocates only
-// where a text is longer than those before it; a row holds only the fields it has.
-void read_rows(std::string_view text)
+// Cuts the text into rows, cleans them and lists their fields (row i's from words[start[i]]
+// on), logging every row; returns the number of rows. The rows and fields of the last text
+// are written over where they are, so that a load allocates only where a text is longer than
+// those before it; a row holds only the fields it has.
+std::size_t read_rows(std::string_view text, std::vector<std::string>& rows, std::vector<std::string>& words,
+                      std::vector<std::size_t>& start)
 {
-    auto& rows = load_stage_data::textMessage;
-    auto& words = load_stage_data::textWords;
-    auto& start = load_stage_data::word_start;
-    load_stage_data::columnLength = load_stage_data::field_columns;
     const std::size_t row_count = count_rows(text);
     rows.resize(row_count);
     start.resize(row_count + 1);
     words.reserve(count_held_fields(text));
-    load_stage_data::rowLength = static_cast<int>(row_count);
 
     std::size_t from = 0;
     std::size_t next = 0;
@@ -137,7 +133,7 @@ void read_rows(std::string_view text)
         std::erase_if(row, [](char c) { return is_line_end(c) || is_space(c); });
         from = lf + 1;
         start[i] = next;
-        const std::size_t fields = append_row_fields(i, next);
+        const std::size_t fields = append_row_fields(row, words, next);
         log_line("LOAD: LINE:", static_cast<int>(i), "  LENG:", static_cast<int>(fields), "  ", row);
     }
     start[row_count] = next;
@@ -145,16 +141,18 @@ void read_rows(std::string_view text)
     release_excess(rows);
     release_excess(words);
     release_excess(start);
+    return row_count;
 }
 
-// Appends the integer fields of rows tag and tag + 1 to entries, up to its size; a tag on
-// the last row leaves nothing to read. Returns the number of entries. With log_anser, every
-// entry is logged as the answer's are.
-int read_number_row(int tag, int* entries, int max_entries, bool log_anser)
+// Appends the integer fields of rows tag and tag + 1 (of row_count rows, listed in words and
+// start) to entries, up to its size; a tag on the last row leaves nothing to read. Returns the
+// number of entries. With log_anser, every entry is logged as the answer's are.
+int read_number_row(const std::vector<std::string>& words, const std::vector<std::size_t>& start, int row_count,
+                    int tag, int* entries, int max_entries, bool log_anser)
 {
     int count = 0;
-    for (int i = tag; i <= tag + 1 && i < load_stage_data::rowLength; ++i) {
-        const std::span<const std::string> fields = get_row_fields(i);
+    for (int i = tag; i <= tag + 1 && i < row_count; ++i) {
+        const std::span<const std::string> fields = get_row_fields(words, start, i);
         for (std::size_t j = 0; j < fields.size() && count < max_entries; ++j) {
             int value = 0;
             if (!load_stage_data::get_field_int(fields[j], value)) continue;
@@ -232,7 +230,7 @@ int load_stage_data::read_table_section(std::string_view tag_name, section_resul
     if (end <= tag) return results.no_end;
     int read = 0;
     for (int i = tag; i < end && read < static_cast<int>(M); ++i) {
-        const std::span<const std::string> fields = get_row_fields(i);
+        const std::span<const std::string> fields = get_row_fields(textWords, word_start, i);
         if (fields.size() != N) continue;
         std::array<int, N> values{};
         bool all_int = true;
@@ -277,7 +275,8 @@ int load_stage_data::load_stage_text(std::string_view text, stage_rows* rows)
     stage_rows& where = rows ? *rows : ignored;
     where = stage_rows{};
 
-    read_rows(text);
+    columnLength = field_columns;
+    rowLength = static_cast<int>(read_rows(text, textMessage, textWords, word_start));
 
     int result = read_table_section("#POINT", {result_no_point_tag, result_no_point_end, result_few_points},
                                     stage.point, where.point, stage.point_num);
@@ -289,12 +288,12 @@ int load_stage_data::load_stage_text(std::string_view text, stage_rows* rows)
     // The answer and the numbered moves: the integer fields of the row after the tag.
     int tag = get_line_txt(0, "#ANSER");
     if (tag < 0) return result_no_anser_tag;
-    stage.anser_num = read_number_row(tag, stage.anser.data(), stage_data::max_anser, true);
+    stage.anser_num = read_number_row(textWords, word_start, rowLength, tag, stage.anser.data(), stage_data::max_anser, true);
     if (tag + 1 < rowLength) where.anser = tag + 1;
 
     tag = get_line_txt(0, "#QUEST");
     if (tag < 0) return result_no_quest_tag;
-    stage.quest_num = read_number_row(tag, stage.quest.data(), stage_data::max_quest, false);
+    stage.quest_num = read_number_row(textWords, word_start, rowLength, tag, stage.quest.data(), stage_data::max_quest, false);
     if (tag + 1 < rowLength) where.quest = tag + 1;
 
     stage.is_ok = true;
