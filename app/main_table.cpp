@@ -35,28 +35,36 @@ int step_as_int()
 // ---- The tables -------------------------------------------------------------------------
 
 // A screen the sequencer drives through "NAME_init", "NAME", "NAME_end", with the class of its
-// sprite objects.
+// sprite objects and the title's result that leads to it.
 struct screen_row {
-    plain_screen screen;                                  // its steps' stem and operations
+    plain_screen screen;                                     // its steps' stem and operations
     std::function<void(engine::prefab_library&)> add_class;  // registers its object class
+    int title_result;                                        // what title_main_step returns for it; 0: none
 };
 
 // The row of a screen whose objects are of class T, registered as object_name.
 template <class T>
-screen_row make_row(const char* name, const char* object_name, void (*init)(), bool (*step)(), void (*finish)())
+screen_row make_row(int title_result, const char* name, const char* object_name, void (*init)(), bool (*step)(),
+                    void (*finish)())
 {
     return {{name, {init, [step] { return step() ? 1 : 0; }, finish}},
             [object_name](engine::prefab_library& prefabs) {
                 prefabs.register_behaviour(object_name, [] { return std::make_unique<T>(); });
-            }};
+            },
+            title_result};
 }
+
+// What title_main_step returns for each way out of the title.
+constexpr int title_result_play = 1;
+constexpr int title_result_settings = 2;
+constexpr int title_result_stage_select = 3;
 
 // Every plain screen: adding one is one row here.
 std::vector<screen_row> get_screen_rows()
 {
     return {
-        make_row<lv_select_obj>("lv_select", "lv_select_obj", lv_select::lv_select_init, lv_select::lv_select_step, lv_select::lv_select_finish),
-        make_row<custom_setting_obj>("custom", "custom_setting_obj", custom_setting::custom_init, custom_setting::custom_step, custom_setting::custom_finish),
+        make_row<custom_setting_obj>(title_result_settings, "custom", "custom_setting_obj", custom_setting::custom_init, custom_setting::custom_step, custom_setting::custom_finish),
+        make_row<lv_select_obj>(title_result_stage_select, "lv_select", "lv_select_obj", lv_select::lv_select_init, lv_select::lv_select_step, lv_select::lv_select_finish),
     };
 }
 
@@ -90,8 +98,11 @@ main_calls make_main_calls()
     c.title = {title_main::title_main_init, title_main::title_main_step, title_main::title_main_finish};
     c.review = {title_main::title_rev_init, title_main::title_rev_step, title_main::title_rev_finish};
     c.game = {gamemain::gamemain_init, step_as_int<gamemain::gamemain_step>, gamemain::gamemain_finish};
-    for (screen_row& row : get_screen_rows()) c.screens.push_back(std::move(row.screen));
-    c.title_routes = {{1, "game"}, {2, "custom"}, {3, "lv_select"}};
+    c.title_routes = {{title_result_play, "game"}};
+    for (screen_row& row : get_screen_rows()) {
+        if (row.title_result != 0) c.title_routes.push_back({row.title_result, row.screen.name});
+        c.screens.push_back(std::move(row.screen));
+    }
     return c;
 }
 
