@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <limits>
-
 #include <string_view>
+#include <utility>
 
 #include "engine/context.h"
 #include "engine/gui.h"
