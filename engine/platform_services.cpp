@@ -10,11 +10,11 @@
 #include "engine/core/file_text.h"
 #include "engine/core/text_escape.h"
 
-#ifndef QUILL_SOURCE_RESOURCES
-#define QUILL_SOURCE_RESOURCES "resources"
+#ifndef ENGINE_SOURCE_RESOURCES
+#define ENGINE_SOURCE_RESOURCES "resources"
 #endif
-#ifndef QUILL_INSTALL_DATADIR
-#define QUILL_INSTALL_DATADIR "/usr/local/share/quill"
+#ifndef ENGINE_INSTALL_DATADIR
+#define ENGINE_INSTALL_DATADIR "/usr/local/share"
 #endif
 
 namespace engine {
@@ -114,9 +114,9 @@ std::string find_resource_folder(const std::string& chosen, const std::string& n
         for (const std::string& candidate : {folder + "resources", folder + "../share/" + name + "/resources"})
             if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
-    const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";
+    const std::string installed = std::string(ENGINE_INSTALL_DATADIR) + "/" + name + "/resources";
     if (std::filesystem::is_directory(installed, ec)) return installed;
-    return QUILL_SOURCE_RESOURCES;
+    return ENGINE_SOURCE_RESOURCES;
 }
 
 }  // namespace engine
