@@ -51,7 +51,11 @@ double time_one_read(const std::string& text)
 
 void measure_largest_stage_read(benchmark::State& state)
 {
-    bench_game::get();  // the game's log sink
+    // The reader fills the game's one stage record: no game may be under way while it runs.
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::string text = read_bench_fixture("largest_stage.txt");
     if (load_stage_data::load_stage_text(text) != load_stage_data::result_ok) {
         state.SkipWithError("the largest stage does not read");
@@ -63,7 +67,10 @@ void measure_largest_stage_read(benchmark::State& state)
 
 void measure_pack_read(benchmark::State& state)
 {
-    bench_game::get();
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::vector<std::string> pack = read_pack();
     if (pack.empty()) {
         state.SkipWithError("no stage texts in resources/Text");
