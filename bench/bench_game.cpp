@@ -1,16 +1,18 @@
 // Walking the benchmarks' game from screen to screen.
 #include "bench/bench_game.h"
 
+#include "progress/progress_seed.h"
+
 #include <fstream>
 #include <sstream>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/custom_setting.h"
 #include "screens/gamemain.h"
 #include "screens/lv_select.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill::bench {
 
@@ -18,9 +20,9 @@ namespace {
 
 constexpr int settle_frames = 40;  // frames a reached screen runs before it is measured
 
-soak::world_options get_options()
+harness::world_options get_options()
 {
-    soak::world_options o;
+    harness::world_options o;
     o.seed = 1;
     return o;
 }
@@ -43,9 +45,10 @@ bench_game& bench_game::get()
     return game;
 }
 
-bench_game::bench_game() : world_(get_options())
+bench_game::bench_game() : world_(get_options(), game_)
 {
-    soak::write_progress(world_, 0);
+    world_.set_as_host();
+    write_progress(0);
     world_.begin();
 }
 
@@ -91,7 +94,9 @@ bool bench_game::tap_row(const Rows& rows, const std::string& name)
 
 bool bench_game::go_to_title()
 {
+    // A lift must last a frame to be seen; without it the next tap reads as the same press.
     world_.set_pointer(false);
+    run_frames(2);
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (run_until([] { return is_open("title") || is_open("custom") || is_open("lv_select") ||
                                   (main::step == "game" && gamemain::game_step == "gameplay_step" && main::fade_time == 0); }))

@@ -21,8 +21,9 @@
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
-#include "tools/soak/scratch_dir.h"
+#include "shell/state/main.h"
+#include "harness/scratch_dir.h"
+#include "progress/progress_seed.h"
 
 extern char** environ;
 
@@ -106,12 +107,14 @@ void measure_startup(benchmark::State& state)
 
 int record_play_script(const std::string& start_dir, const std::string& script_file, int frames)
 {
-    soak::world_options o;
+    harness::world_options o;
     o.data_dir = start_dir + "/record";
     o.seed = 1;
     o.start = *engine::date_time::parse_iso(run_start, engine::time_kind::local);
-    soak::headless_world w(o);
-    soak::write_progress(w, 0);
+    game_boot game;
+    harness::headless_world w(o, game);
+    w.set_as_host();
+    write_progress(0);
     std::error_code ec;
     std::filesystem::copy_file(o.data_dir + "/" + engine::file_prefs::file_name,
                                start_dir + "/" + engine::file_prefs::file_name,
@@ -166,7 +169,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 
 void measure_play_memory(benchmark::State& state)
 {
-    static soak::scratch_dir scratch;
+    static harness::scratch_dir scratch;
     static const std::string start_dir = scratch.make("quill_bench_play");
     static const std::string script = start_dir + "/play.txt";
     static const int recorded =
@@ -209,7 +212,7 @@ void measure_pack_check(benchmark::State& state)
 {
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     if (files.empty()) {
@@ -230,7 +233,7 @@ void measure_empty_rows_memory(benchmark::State& state)
 {
     // 999,999 line feeds: just under a mebibyte, so a size cap on stage texts lets it through
     // to the reader, which must hold about what the rows have (one empty field each).
-    static soak::scratch_dir scratch;
+    static harness::scratch_dir scratch;
     static const std::string file = scratch.make("quill_bench_rows") + "/empty_rows.txt";
     std::ofstream(file, std::ios::binary) << std::string(999999, '\n');
     long peak_kib = 0;

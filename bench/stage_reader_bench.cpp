@@ -10,7 +10,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 
 namespace quill::bench {
 
@@ -21,7 +21,7 @@ std::vector<std::string> read_pack()
 {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> texts;
@@ -51,7 +51,11 @@ double time_one_read(const std::string& text)
 
 void measure_largest_stage_read(benchmark::State& state)
 {
-    bench_game::get();  // the game's log sink
+    // The reader fills the game's one stage record: no game may be under way while it runs.
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::string text = read_bench_fixture("largest_stage.txt");
     if (load_stage_data::load_stage_text(text) != load_stage_data::result_ok) {
         state.SkipWithError("the largest stage does not read");
@@ -63,7 +67,10 @@ void measure_largest_stage_read(benchmark::State& state)
 
 void measure_pack_read(benchmark::State& state)
 {
-    bench_game::get();
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::vector<std::string> pack = read_pack();
     if (pack.empty()) {
         state.SkipWithError("no stage texts in resources/Text");

@@ -18,7 +18,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "engine/app_core.h"
+#include "engine/run_parts.h"
+#include "engine/sdl_audio.h"
+#include "engine/window_events.h"
 
 namespace engine {
 
@@ -36,7 +38,7 @@ struct web_run {
     std::unique_ptr<sdl_libraries> sdl;
     window_ptr window;
     renderer_ptr renderer;
-    std::unique_ptr<engine_core> core;
+    std::unique_ptr<run_core> core;
     std::unique_ptr<window_loop> events;
     double last = 0;        // seconds on the page's clock at the last iteration
     double behind = 0;      // seconds of logic due
@@ -54,7 +56,7 @@ void fit_screen(web_run& r)
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r.renderer.get(), &w, &h);
-    if (w > 0 && h > 0) r.core->view.set_screen_size(w, h);
+    if (w > 0 && h > 0) r.core->game_session.view.set_screen_size(w, h);
 }
 
 // One refresh of the page: events, the logic frames due, the picture.
@@ -72,12 +74,12 @@ void run_iteration(void* arg)
     }
     r.behind += now - r.last;
     r.last = now;
-    const double step = 1.0 / std::clamp(r.core->ctx.target_frame_rate, 1, 1000);
+    const double step = 1.0 / std::clamp(r.core->game_session.get_context().target_frame_rate, 1, 1000);
     int stepped = 0;
     while (r.behind >= step && stepped < max_catch_up_frames) {
         fit_screen(r);
         const pointer_state p =
-            r.script ? r.script->get_pointer(r.next_frame, r.core->view) : r.events->get_pointer().get_state();
+            r.script ? r.script->get_pointer(r.next_frame, r.core->game_session.view) : r.events->get_pointer().get_state();
         r.core->run_frame(r.next_frame++, p);
         r.behind -= step;
         ++stepped;
@@ -124,11 +126,12 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     // The loop exists before the renderer: SDL sets its timing while making the renderer.
     // It idles until the start scene is in.
     emscripten_set_main_loop_arg(run_iteration, r, 0, 0);
-    auto fail = [](const std::string& message) {
+    auto fail = [&game](const std::string& message) {
         emscripten_cancel_main_loop();
-        print_error(message);
+        print_error(game, message);
         return 2;
     };
+    const game_names names = game.get_names();
     r->sdl = std::make_unique<sdl_libraries>(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (!r->sdl->is_ok()) return fail(std::string("SDL failed: ") + SDL_GetError());
     // The window is the canvas at its CSS size; with high density allowed, its buffer has
@@ -136,7 +139,7 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     // keeps the buffer at that size through resizes and turns of the phone.
     double css_w = 360, css_h = 640;
     emscripten_get_element_css_size("#canvas", &css_w, &css_h);
-    r->window.reset(SDL_CreateWindow("Quill", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    r->window.reset(SDL_CreateWindow(names.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      std::max(1, static_cast<int>(css_w)), std::max(1, static_cast<int>(css_h)),
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
     if (!r->window) return fail(std::string("window failed: ") + SDL_GetError());
@@ -160,9 +163,10 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     // folder's lock file means nothing to a browser's tabs, which share one IndexedDB; the
     // page's Web Lock keeps a second tab from saving instead.
     std::optional<temp_folder> no_folder;
-    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), no_folder);
+    const std::string data_folder =
+        choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, no_folder);
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
-    r->core = std::make_unique<engine_core>(opt, resource_root, data_folder, r->renderer.get(), on_cpu,
+    r->core = std::make_unique<run_core>(opt, resource_root, data_folder, r->renderer.get(), on_cpu,
                                             std::move(device), seed);
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
@@ -198,10 +202,10 @@ EMSCRIPTEN_KEEPALIVE const char* quill_get_state(engine::web_run* run)
 }
 
 // The number of the logic frame run last.
-EMSCRIPTEN_KEEPALIVE double quill_get_frame(engine::web_run* run) { return static_cast<double>(run->core->ctx.frame); }
+EMSCRIPTEN_KEEPALIVE double quill_get_frame(engine::web_run* run) { return static_cast<double>(run->core->game_session.get_context().frame); }
 
 // The images the page has just put into the resource folder are looked for again.
-EMSCRIPTEN_KEEPALIVE void quill_forget_missing_images(engine::web_run* run) { run->core->sprites.forget_missing(); }
+EMSCRIPTEN_KEEPALIVE void quill_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
 
 // Writes out what the trace and log files hold so far, for the page to read them.
 EMSCRIPTEN_KEEPALIVE void quill_flush_files(engine::web_run*) { std::fflush(nullptr); }

@@ -2,9 +2,9 @@
 #include "shell/screen_object.h"
 
 #include "engine/context.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 
 namespace quill {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/png_header.h"
+#include "engine/core/png_header.h"
 #include "engine/prefab.h"
 #include "shell/common_obj.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "support/test_context.h"
 
