@@ -168,8 +168,8 @@ using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
 // headless run keeps its stderr for errors and writes the log only to a --log file.
 struct engine_core {
     engine_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-                SDL_Renderer* renderer, bool keep_scaled_copies, std::unique_ptr<audio_backend> device,
-                std::uint64_t seed)
+                SDL_Renderer* renderer, std::uint32_t screen_format, bool keep_scaled_copies,
+                std::unique_ptr<audio_backend> device, std::uint64_t seed)
         : log(!opt.headless),
           trace(frame_now),
           time(opt.headless || opt.now ? std::unique_ptr<clock>(std::make_unique<stepped_clock>(
@@ -179,7 +179,7 @@ struct engine_core {
           store(data_folder, log),
           os(trace, !opt.headless),
           files(resource_root),
-          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image")),
+          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", screen_format)),
           sprites(images.get()),
           audio(std::move(device)),
           sounds(audio.get()),
@@ -187,7 +187,8 @@ struct engine_core {
           world(prefabs, audio.get()),
           ctx{world, prefabs, sprites, sounds, view, pointer, log, *time, random, store, os, trace, files},
           labels(renderer),
-          drawer(renderer, keep_scaled_copies)
+          drawer(renderer, keep_scaled_copies),
+          keep_images(opt.keep_images)
     {
     }
 
@@ -243,6 +244,9 @@ struct engine_core {
         ctx.frame = f;
         pointer = p;
         world.run_frame();
+        // Objects going means a screen went: the pictures only it showed give their memory
+        // back. Copies made from them go first, being keyed by their textures.
+        if (!keep_images && world.get_removed_count() > 0 && sprites.release_unused(world) > 0) drawer.forget_copies();
     }
 
     // Draws what the scene shows now: the sorted sprites, then the GUI pass.
@@ -251,6 +255,8 @@ struct engine_core {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         build_draw_list(world, view, draw_list);
+        // An image reads its pixels when it is first shown.
+        for (const draw_item& item : draw_list) sprites.load_pixels(item.image);
         drawer.draw(draw_list);
         world.run_gui(labels);
     }
@@ -275,6 +281,7 @@ struct engine_core {
     sdl_gui labels;
     sprite_drawer drawer;
     std::vector<draw_item> draw_list;
+    bool keep_images;     // --keep-images: pictures never give their memory back
     std::ofstream state;  // --state-out, written at the end
 };
 
@@ -335,7 +342,7 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
         return 2;
     }
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
-    engine_core core(opt, resource_root, data_folder, renderer.get(), false,
+    engine_core core(opt, resource_root, data_folder, renderer.get(), SDL_PIXELFORMAT_ARGB8888, false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
     core.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;
@@ -583,7 +590,8 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
-    engine_core core(opt, resource_root, data_folder, renderer.get(), on_cpu, std::move(device), seed);
+    engine_core core(opt, resource_root, data_folder, renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu,
+                     std::move(device), seed);
     window_loop loop(window.get(), renderer.get(), core);
     auto fit_screen = [&] {
         int w = 0, h = 0;
@@ -669,6 +677,7 @@ std::string get_app_usage()
            "  --trace FILE        write sounds, music, opened addresses and ads, by frame, to FILE\n"
            "  --state-out FILE    write the state dump to FILE after the last frame\n"
            "  --resources DIR     use the resource folder DIR\n"
+           "  --keep-images       never give back the memory of pictures no longer shown\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -703,9 +712,10 @@ std::optional<app_options> parse_app_options(int argc, char** argv, std::string&
             return true;
         };
 
-        if (is_flag("--headless") || is_flag("--help") || is_flag("--version")) {
+        if (is_flag("--headless") || is_flag("--help") || is_flag("--version") || is_flag("--keep-images")) {
             if (inline_value) return fail(std::string(name) + " takes no value");
             if (name == "--headless") o.headless = true;
+            else if (name == "--keep-images") o.keep_images = true;
             else if (name == "--help") o.help = true;
             else o.version = true;
             continue;

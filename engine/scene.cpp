@@ -101,7 +101,7 @@ void scene::run_frame()
         for (std::size_t j = 0; j < started; ++j) o.behaviours_[j]->on_frame();
     }
 
-    std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
+    removed_count_ = std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
 }
 
 void scene::run_gui(gui& g)

@@ -162,12 +162,23 @@ public:
         }
     }
 
+    // Calls f(const sprite_renderer&) for every live object's renderer, shown or not.
+    template <class F>
+    void for_each_renderer(F&& f) const
+    {
+        for (const auto& o : objects_)
+            if (const sprite_renderer* r = o->renderer_.get()) f(*r);
+    }
+    // Objects removed at the end of the last frame.
+    std::size_t get_removed_count() const { return removed_count_; }
+
     // The audio output that new audio sources play through, or none (silent).
     audio_backend* get_audio() const { return audio_; }
 
 private:
     std::vector<std::unique_ptr<object>> objects_;
     std::uint64_t next_spawn_index_ = 0;
+    std::size_t removed_count_ = 0;  // removed at the end of the last frame
     prefab_library& prefabs_;
     audio_backend* audio_;
 };

@@ -44,26 +44,88 @@ sdl_sprite::sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque)
 {
 }
 
+sdl_sprite::sdl_sprite(image_file file)
+    : sprite(file.get_width(), file.get_height(), file.pixel_width, file.pixel_height), path_(std::move(file.path))
+{
+}
+
 sdl_sprite::~sdl_sprite()
 {
     if (auto* t = static_cast<SDL_Texture*>(get_texture())) SDL_DestroyTexture(t);
 }
 
+sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, std::string folder, std::uint32_t screen_format)
+    : renderer_(renderer), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888)
+{
+    // Only a 32-bit format the renderer takes for textures; anything else would cost a
+    // conversion of its own at every copy.
+    SDL_RendererInfo info{};
+    if (screen_format == 0 || SDL_BYTESPERPIXEL(screen_format) != 4 || SDL_ISPIXELFORMAT_INDEXED(screen_format) ||
+        SDL_GetRendererInfo(renderer_, &info) != 0)
+        return;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == screen_format) opaque_format_ = screen_format;
+}
+
+std::uint32_t sdl_image_loader::get_texture_format(bool opaque) const
+{
+    return opaque ? opaque_format_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+}
+
 std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
-    const std::string path = folder_ + "/" + std::string(name) + ".png";
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int w = surface->w;
-    const int h = surface->h;
-    const bool opaque = is_surface_opaque(surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        SDL_Log("texture for %s failed: %s", path.c_str(), SDL_GetError());
-        return nullptr;
+    std::optional<image_file> file = find_image_file(folder_, name);
+    if (!file) return nullptr;
+    return std::make_unique<sdl_sprite>(std::move(*file));
+}
+
+bool sdl_image_loader::load_pixels(sprite& image)
+{
+    auto* s = dynamic_cast<sdl_sprite*>(&image);
+    if (!s || s->failed_ || s->path_.empty()) return s && s->get_texture();
+    if (s->get_texture()) return true;
+    s->failed_ = true;
+    SDL_Surface* decoded = IMG_Load(s->path_.c_str());
+    if (!decoded) {
+        SDL_Log("image %s failed: %s", s->path_.c_str(), IMG_GetError());
+        return false;
     }
-    return std::make_unique<sdl_sprite>(w, h, texture, opaque);
+    // A file changed since its header was read is not drawn at a size other than the one
+    // the game was told.
+    if (decoded->w != s->get_pixel_width() || decoded->h != s->get_pixel_height()) {
+        SDL_Log("image %s changed size while the game ran", s->path_.c_str());
+        SDL_FreeSurface(decoded);
+        return false;
+    }
+    const bool opaque = is_surface_opaque(decoded);
+    const Uint32 format = get_texture_format(opaque);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) {
+        SDL_Log("image %s failed: %s", s->path_.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+    const bool filled = texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) == 0;
+    SDL_FreeSurface(converted);
+    if (!filled) {
+        SDL_Log("texture for %s failed: %s", s->path_.c_str(), SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    s->failed_ = false;
+    s->set_pixels(texture, opaque);
+    return true;
+}
+
+void sdl_image_loader::unload_pixels(sprite& image)
+{
+    auto* s = dynamic_cast<sdl_sprite*>(&image);
+    // A sprite made from a texture has no file to read it back from.
+    if (!s || s->path_.empty()) return;
+    if (auto* t = static_cast<SDL_Texture*>(s->get_texture())) SDL_DestroyTexture(t);
+    s->set_pixels(nullptr, false);
 }
 
 // ---- Sprites ----------------------------------------------------------------------------
@@ -164,7 +226,7 @@ SDL_Texture* sprite_drawer::get_scaled_copy(SDL_Texture* source, const draw_item
     // The renderer places a rectangle at whole pixels, cutting the fractions off; the copy is
     // that size, so that it covers the very pixels the stretch would.
     const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h)};
-    if (key.w == item.image->get_width() && key.h == item.image->get_height()) return nullptr;
+    if (key.w == item.image->get_pixel_width() && key.h == item.image->get_pixel_height()) return nullptr;
 
     const auto it = sizes_.find(key);
     if (it == sizes_.end()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/image_file.h"
 #include "engine/gui.h"
 #include "engine/sprite.h"
 
@@ -26,24 +27,46 @@ namespace engine {
 
 // ---- Images -----------------------------------------------------------------------------
 
-// A sprite whose pixels are an SDL texture, destroyed with it.
+// A sprite whose pixels are an SDL texture, destroyed with it. One read from a file knows
+// its file and reads the pixels when the loader is asked for them.
 class sdl_sprite : public sprite {
 public:
+    // An image whose texture is made already, one pixel per virtual unit.
     sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque = false);
+    // An image of a file, its pixels not read yet.
+    explicit sdl_sprite(image_file file);
     ~sdl_sprite() override;
     sdl_sprite(const sdl_sprite&) = delete;
     sdl_sprite& operator=(const sdl_sprite&) = delete;
-};
-
-// Loads folder/NAME.png into a texture of the renderer, noting whether every pixel is opaque.
-class sdl_image_loader : public image_loader {
-public:
-    sdl_image_loader(SDL_Renderer* renderer, std::string folder) : renderer_(renderer), folder_(std::move(folder)) {}
-    std::unique_ptr<sprite> load_image(std::string_view name) override;
 
 private:
+    friend class sdl_image_loader;
+
+    std::string path_;    // the file the pixels come from; empty: made from a texture
+    bool failed_ = false; // the file could not be read; not tried again
+};
+
+// Finds folder/NAME.png (or its half-resolution file) and reads it into a texture of the
+// renderer when it is first drawn. The pixels are converted once, straight from the decoded
+// picture to the texture's format (the screen's own where the image is opaque, so drawing
+// copies rather than converts), and the decoded picture is freed before the texture is made,
+// so at most two copies of an image exist at once.
+class sdl_image_loader : public image_loader {
+public:
+    // screen_format: the SDL pixel format of the screen the renderer draws to.
+    sdl_image_loader(SDL_Renderer* renderer, std::string folder, std::uint32_t screen_format = 0);
+    std::unique_ptr<sprite> load_image(std::string_view name) override;
+    bool load_pixels(sprite& image) override;
+    void unload_pixels(sprite& image) override;
+
+private:
+    // The texture format for an image: the screen's when the image is opaque and the
+    // renderer takes it, else 32-bit ARGB.
+    std::uint32_t get_texture_format(bool opaque) const;
+
     SDL_Renderer* renderer_;
     std::string folder_;
+    std::uint32_t opaque_format_;  // for opaque images
 };
 
 // ---- Sprites ----------------------------------------------------------------------------
@@ -70,6 +93,8 @@ public:
     void draw(const std::vector<draw_item>& items);
     // Scaled copies held now.
     int get_scaled_copy_count() const;
+    // Drops every copy (before images give their textures back).
+    void forget_copies() { clear(); }
 
 private:
     // An image at one drawn size, in whole pixels.

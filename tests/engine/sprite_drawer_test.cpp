@@ -194,6 +194,7 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
     for (const image_case& c : cases) {
         const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
         ASSERT_NE(image, nullptr) << c.name;
+        ASSERT_TRUE(loader.load_pixels(*image)) << c.name;
         EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
     }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/clocks.h"
+#include "engine/image_file.h"
 #include "progress/player_data.h"
 #include "shell/host.h"
 #include "shell/log.h"
@@ -68,19 +69,9 @@ std::optional<std::string> override_resources::load_text(std::string_view path) 
 
 std::unique_ptr<engine::sprite> png_size_loader::load_image(std::string_view name)
 {
-    // The width and height are the first two fields of the IHDR chunk, which a PNG file
-    // must carry right after its 8-byte signature: bytes 16 to 23, big-endian.
-    std::ifstream in(folder_ + "/" + std::string(name) + ".png", std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return nullptr;
-    auto read_u32 = [&](std::size_t at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
-    };
-    const std::uint32_t w = read_u32(16);
-    const std::uint32_t h = read_u32(20);
-    if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return nullptr;
-    return std::make_unique<engine::sprite>(static_cast<int>(w), static_cast<int>(h), nullptr);
+    const std::optional<engine::image_file> file = engine::find_image_file(folder_, name);
+    if (!file) return nullptr;
+    return std::make_unique<engine::sprite>(file->get_width(), file->get_height(), nullptr);
 }
 
 bool in_place_prefs::flush()
