@@ -145,6 +145,34 @@ int quill_obj::get_default_order() const { return sort_order::screen_object; }
 
 int quill_obj::get_generation() const { return quill_main::loop_count; }
 
+bool quill_obj::get_drawn_from(drawn_from& out) const
+{
+    if (id != id_point_dot && id != id_figure_line && id != id_move_number && id != id_arrow) return false;
+    const stage_data& st = get_stage();
+    out.revision = st.revision;
+    out.scale = quill_main::disp_scale;
+    out.off_x = quill_main::disp_off_x;
+    out.off_y = quill_main::disp_off_y;
+    if (id == id_point_dot) {
+        out.now_point = quill_main::now_point;
+        out.is_hint = quill_main::is_hint;
+        out.is_pulse_up = is_pulse_up();
+    } else if (id == id_move_number) {
+        out.turn = quill_main::turn;
+        out.is_pulse_up = is_pulse_up();
+    }
+    return true;
+}
+
+bool quill_obj::is_drawn_as_before()
+{
+    drawn_from now;
+    if (!get_drawn_from(now)) return false;
+    if (now == last_drawn_from_) return true;
+    last_drawn_from_ = now;
+    return false;
+}
+
 void quill_obj::apply_id_rule()
 {
     switch (id) {

@@ -4,9 +4,16 @@
 // the state of the play screen, the game flow and main alone, so what it shows is a pure
 // function of that frame's state, and it keeps nothing of its own besides its ids.
 //
+// The board's fixed elements (points, figure lines, move numbers, arrows) are most of the
+// objects and change only with the stage, the view and a few fields of the stroke; each
+// remembers what it was last drawn from and skips its rule while that is unchanged. What it
+// shows stays exactly what the rule would draw; only the work is spared.
+//
 // The ids, and the layers they draw on, are named here because the play screen spawns the
 // objects and the drawing interprets them: both read the same list.
 #pragma once
+
+#include <cstdint>
 
 #include "shell/screen_object.h"
 
@@ -75,8 +82,25 @@ protected:
     int get_default_order() const override;
     void apply_id_rule() override;
     int get_generation() const override;
+    bool is_drawn_as_before() override;
 
 private:
+    // Everything a fixed board element's rule reads besides its own ids.
+    struct drawn_from {
+        std::uint64_t revision = 0;  // of the stage record; 0: never drawn
+        int scale = 0;               // disp_scale, disp_off_x, disp_off_y
+        int off_x = 0;
+        int off_y = 0;
+        int now_point = 0;           // point dots only
+        int turn = 0;                // move numbers only
+        bool is_hint = false;        // point dots only
+        bool is_pulse_up = false;    // point dots and move numbers
+        bool operator==(const drawn_from&) const = default;
+    };
+    // What this object's rule reads now; false for an element that is not a fixed one.
+    bool get_drawn_from(drawn_from& out) const;
+
+    drawn_from last_drawn_from_;  // what the last run of the rule read
     // Tints the picture with a colour.
     void set_tint(const engine::color& c) { set_color(c.r, c.g, c.b, c.a); }
     // Stretches the line picture between A and B with the given thickness.

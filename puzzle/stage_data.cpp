@@ -5,9 +5,16 @@
 
 namespace quill {
 
+std::uint64_t stage_data::take_revision()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void stage_data::reset()
 {
     log_line("STAGE DATA RESET");
+    revision = take_revision();
     is_ok = false;
     anser_num = 0;
     quest_num = 0;
