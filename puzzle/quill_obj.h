@@ -85,22 +85,11 @@ protected:
     bool is_drawn_as_before() override;
 
 private:
-    // Everything a fixed board element's rule reads besides its own ids.
-    struct drawn_from {
-        std::uint64_t revision = 0;  // of the stage record; 0: never drawn
-        int scale = 0;               // disp_scale, disp_off_x, disp_off_y
-        int off_x = 0;
-        int off_y = 0;
-        int now_point = 0;           // point dots only
-        int turn = 0;                // move numbers only
-        bool is_hint = false;        // point dots only
-        bool is_pulse_up = false;    // point dots and move numbers
-        bool operator==(const drawn_from&) const = default;
-    };
-    // What this object's rule reads now; false for an element that is not a fixed one.
-    bool get_drawn_from(drawn_from& out) const;
+    // Which of the fixed board elements' classes the object belongs to, or -1 when it is
+    // not a fixed one (see quill_obj.cpp).
+    int get_fixed_class() const;
 
-    drawn_from last_drawn_from_;  // what the last run of the rule read
+    std::uint64_t drawn_stamp_ = 0;  // its class's stamp when the rule last ran; 0: never
     // Tints the picture with a colour.
     void set_tint(const engine::color& c) { set_color(c.r, c.g, c.b, c.a); }
     // Stretches the line picture between A and B with the given thickness.
