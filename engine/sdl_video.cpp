@@ -136,6 +136,8 @@ constexpr std::size_t max_sizes = 1024;                    // images-at-a-size t
 constexpr std::size_t max_copy_bytes = 192u * 1024 * 1024; // pixels held in scaled copies
 constexpr std::int64_t copy_keep_frames = 60;              // undrawn frames before a copy is dropped
 constexpr float max_copy_side = 16384;                     // pixels; larger sizes are drawn directly
+constexpr std::size_t max_turned_bytes = 4u * 1024 * 1024;  // pixels held in turned copies
+constexpr int turned_margin = 2;                           // pixels around a turned outline
 
 SDL_BlendMode get_blend_mode(const draw_item& item)
 {
@@ -179,7 +181,7 @@ std::size_t sprite_drawer::size_key_hash::operator()(const size_key& k) const
 {
     const std::size_t sides = static_cast<std::size_t>(static_cast<unsigned>(k.w)) * 0x9E3779B1u ^
                               static_cast<std::size_t>(static_cast<unsigned>(k.h));
-    return std::hash<const void*>()(k.source) ^ (sides * 0x9E3779B97F4A7C15ull);
+    return std::hash<const void*>()(k.source) ^ (sides * 0x9E3779B97F4A7C15ull) ^ std::hash<double>()(k.angle);
 }
 
 sprite_drawer::sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies)
@@ -196,7 +198,16 @@ void sprite_drawer::draw(const std::vector<draw_item>& items)
     for (const draw_item& item : items) {
         auto* texture = static_cast<SDL_Texture*>(item.image->get_texture());
         if (!texture) continue;
-        if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
+        if (const size_entry* turned = keep_copies_ ? get_turned_copy(texture, item) : nullptr) {
+            // Already turned: blended as it stands, at the whole pixels the turn would cover.
+            SDL_SetTextureColorMod(turned->copy, item.r, item.g, item.b);
+            SDL_SetTextureAlphaMod(turned->copy, item.a);
+            SDL_SetTextureBlendMode(turned->copy,
+                                    item.blend == material::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            const SDL_Rect dst{static_cast<int>(item.x) + turned->left, static_cast<int>(item.y) + turned->top,
+                               turned->copy_w, turned->copy_h};
+            SDL_RenderCopy(renderer_, turned->copy, nullptr, &dst);
+        } else if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
             copy_item(renderer_, copy, item, {item.x, item.y, std::trunc(item.w), std::trunc(item.h)});
         } else {
             copy_item(renderer_, texture, item, get_item_rect(item));
@@ -211,12 +222,82 @@ int sprite_drawer::get_scaled_copy_count() const
         std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) { return s.second.copy != nullptr; }));
 }
 
+int sprite_drawer::get_turned_copy_count() const
+{
+    return static_cast<int>(std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) {
+        return s.second.copy != nullptr && s.first.angle != 0;
+    }));
+}
+
 void sprite_drawer::clear()
 {
     for (auto& [key, entry] : sizes_)
         if (entry.copy) SDL_DestroyTexture(entry.copy);
     sizes_.clear();
     copy_bytes_ = 0;
+    turned_bytes_ = 0;
+}
+
+const sprite_drawer::size_entry* sprite_drawer::get_turned_copy(SDL_Texture* source, const draw_item& item)
+{
+    if (!is_turned(item) || item.flip_x || item.flip_y) return nullptr;
+    if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return nullptr;
+    // The renderer turns the rectangle cut to whole pixels about its middle, so the turn of
+    // a whole-pixel size is the same wherever it stands.
+    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle};
+    const auto it = sizes_.find(key);
+    if (it == sizes_.end()) {
+        if (sizes_.size() < max_sizes) sizes_.emplace(key, size_entry{nullptr, frame_, false});
+        return nullptr;
+    }
+    size_entry& e = it->second;
+    // Drawn so in the frame before as well: worth a copy.
+    if (!e.copy && !e.refused && e.last_frame == frame_ - 1) e.refused = !make_turned_copy(source, key, e);
+    e.last_frame = frame_;
+    return e.copy ? &e : nullptr;
+}
+
+bool sprite_drawer::make_turned_copy(SDL_Texture* source, const size_key& key, size_entry& e)
+{
+    // The outline of the turned rectangle, with a margin for the pixels filtering spills.
+    const double rad = key.angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(rad));
+    const double s = std::fabs(std::sin(rad));
+    const int w = static_cast<int>(std::ceil(key.w * c + key.h * s)) + 2 * turned_margin;
+    const int h = static_cast<int>(std::ceil(key.w * s + key.h * c)) + 2 * turned_margin;
+    // Even margins either side, so that the rectangle's middle falls where the turn puts it.
+    const int mx = (w - key.w) / 2;
+    const int my = (h - key.h) / 2;
+    const std::size_t bytes = get_copy_bytes(w, h);
+    // A copy that does not fit now is not tried again while it is drawn; a zoom clears the
+    // budget and every line asks anew.
+    if (turned_bytes_ + bytes > max_turned_bytes) return false;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return false;
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    const SDL_Rect dst{mx, my, key.w, key.h};
+    bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
+    made = made && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 && SDL_RenderClear(renderer_) == 0;
+    made = made && SDL_RenderCopyEx(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return false;
+    }
+    e.copy = copy;
+    e.left = -mx;
+    e.top = -my;
+    e.copy_w = w;
+    e.copy_h = h;
+    turned_bytes_ += bytes;
+    return true;
 }
 
 SDL_Texture* sprite_drawer::get_scaled_copy(SDL_Texture* source, const draw_item& item)
@@ -275,15 +356,18 @@ void sprite_drawer::drop_unused_sizes()
 {
     for (auto it = sizes_.begin(); it != sizes_.end();) {
         const size_entry& e = it->second;
-        // A size that was not drawn in this frame has ended its run unless a copy is held.
-        const bool unused = e.copy ? frame_ - e.last_frame > copy_keep_frames : e.last_frame != frame_;
+        const bool turned = it->first.angle != 0;
+        // A size that was not drawn in this frame has ended its run unless a scaled copy is
+        // held; a turned copy lives only while it is drawn.
+        const bool unused = e.copy && !turned ? frame_ - e.last_frame > copy_keep_frames : e.last_frame != frame_;
         if (!unused) {
             ++it;
             continue;
         }
         if (e.copy) {
             SDL_DestroyTexture(e.copy);
-            copy_bytes_ -= get_copy_bytes(it->first.w, it->first.h);
+            if (turned) turned_bytes_ -= get_copy_bytes(e.copy_w, e.copy_h);
+            else copy_bytes_ -= get_copy_bytes(it->first.w, it->first.h);
         }
         it = sizes_.erase(it);
     }

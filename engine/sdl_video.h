@@ -81,6 +81,13 @@ void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items);
 // which later frames copy 1:1 (to the same pixels: the renderer scales the same way either
 // way). A copy not drawn for a while is dropped, so a resize or a new screen rebuilds copies
 // at the new sizes. The images must outlive the drawer, whose copies are keyed by texture.
+//
+// The board's lines are turned images, which the renderer scales and turns afresh for every
+// picture. A line drawn at the same size and angle in successive frames is turned once into
+// a copy of its outline, which later frames blend unturned at the same whole pixels. Lines of
+// one length and direction share a copy, so a grid board needs few. Turned copies are held
+// within a budget of their own and only while drawn in every picture, so a zoom, which
+// changes every line's size, clears them at once.
 class sprite_drawer {
 public:
     // keep_scaled_copies: whether to keep scaled copies (worth it only on a CPU renderer).
@@ -91,17 +98,21 @@ public:
 
     // Draws one frame's items in list order (later on top).
     void draw(const std::vector<draw_item>& items);
-    // Scaled copies held now.
+    // Scaled copies held now (turned ones included).
     int get_scaled_copy_count() const;
+    // Turned copies held now, and their bytes.
+    int get_turned_copy_count() const;
+    std::size_t get_turned_copy_bytes() const { return turned_bytes_; }
     // Drops every copy (before images give their textures back).
     void forget_copies() { clear(); }
 
 private:
-    // An image at one drawn size, in whole pixels.
+    // An image at one drawn size, in whole pixels, and turned by one angle.
     struct size_key {
         SDL_Texture* source = nullptr;  // the image's texture
         int w = 0;                      // pixels
         int h = 0;                      // pixels
+        double angle = 0;               // degrees as drawn; 0: unturned
         bool operator==(const size_key&) const = default;
     };
     struct size_key_hash {
@@ -109,15 +120,23 @@ private:
     };
     // What is known of an image drawn at one size.
     struct size_entry {
-        SDL_Texture* copy = nullptr;  // the image scaled to the size, once made
+        SDL_Texture* copy = nullptr;  // the image scaled to the size (and turned), once made
         std::int64_t last_frame = 0;  // the last frame it was drawn in
         bool refused = false;         // no copy could be made; drawn directly
+        int left = 0;                 // a turned copy: where it lies from the item's whole-pixel corner
+        int top = 0;
+        int copy_w = 0;               // a turned copy: its size in pixels
+        int copy_h = 0;
     };
 
     // The copy to draw the item from, or none: draw it from its image.
     SDL_Texture* get_scaled_copy(SDL_Texture* source, const draw_item& item);
     // A new copy of source at the key's size, or none when it cannot or should not be made.
     SDL_Texture* make_scaled_copy(SDL_Texture* source, const size_key& key);
+    // The turned copy to draw a turned item from, or none: draw it from its image.
+    const size_entry* get_turned_copy(SDL_Texture* source, const draw_item& item);
+    // Makes the turned copy of an entry; false when it cannot or should not be made.
+    bool make_turned_copy(SDL_Texture* source, const size_key& key, size_entry& e);
     // Forgets sizes whose run has ended, dropping copies unused for a while.
     void drop_unused_sizes();
     // Drops every copy.
@@ -126,7 +145,8 @@ private:
     SDL_Renderer* renderer_;                       // draws the items and owns the copies
     bool keep_copies_;                             // scaled copies are made at all
     std::int64_t frame_ = 0;                       // frames drawn
-    std::size_t copy_bytes_ = 0;                   // pixels held in copies
+    std::size_t copy_bytes_ = 0;                   // pixels held in scaled copies
+    std::size_t turned_bytes_ = 0;                 // pixels held in turned copies
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
     std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately
 };
