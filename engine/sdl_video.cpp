@@ -114,6 +114,9 @@ bool sdl_image_loader::load_pixels(sprite& image)
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A picture shipped at half resolution is always drawn enlarged; sampled to the nearest
+    // pixel it would show its pixels as blocks.
+    if (s->get_pixel_width() < s->get_width()) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     s->failed_ = false;
     s->set_pixels(texture, opaque);
     return true;
