@@ -117,6 +117,7 @@ void ad_standin_utility::dispose_resources()
     prepare_due_ = -1;
     showing_ = showing::none;
     callbacks_ = {};
+    update_pointer_cover();
     draw_showing();
 }
 
@@ -180,6 +181,7 @@ void ad_standin_utility::on_frame()
         if (callbacks_.on_prepare_success) callbacks_.on_prepare_success(placement_);
     }
 
+    update_pointer_cover();
     draw_showing();
 }
 
@@ -230,6 +232,17 @@ bool ad_standin_utility::is_close_released()
         return true;
     }
     return false;
+}
+
+void ad_standin_utility::update_pointer_cover()
+{
+    // Like the platform's own view over the game: from play to close (or failure) every touch
+    // is the advertisement's, and a finger still down when it goes is not handed to the game
+    // half-way, where its rest would read as a fresh tap on whatever lies beneath.
+    const bool covering = showing_ == showing::start_due || is_showing();
+    const bool cover = !is_disposed_ && (covering || (is_covering_pointer_ && ctx_.pointer.down));
+    if (cover != is_covering_pointer_) ctx_.pointer_covers += cover ? 1 : -1;
+    is_covering_pointer_ = cover;
 }
 
 engine::vec2 ad_standin_utility::get_close_position() const

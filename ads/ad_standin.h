@@ -3,7 +3,8 @@
 // through every path of its ad controller: two scene objects carrying the utilities, found by
 // name; advertisements prepared some frames after a load and again after each showing; a
 // placeholder picture over the whole game while one plays, with a countdown and, in the
-// windowed game, a close button; reports fired from the utilities' own per-frame routines.
+// windowed game, a close button, and no touch reaching the game beneath it; reports fired
+// from the utilities' own per-frame routines.
 // Every call and every report goes to the trace as "ad KIND OP".
 #pragma once
 
@@ -85,6 +86,9 @@ private:
     void end_showing();
     // Whether the player released the pointer on the close button this frame.
     bool is_close_released();
+    // Takes the pointer from the game while a showing covers it, and keeps a finger that was
+    // on the glass meanwhile until it is lifted; gives it back otherwise.
+    void update_pointer_cover();
     // Puts the cover, countdown and close button on screen, or hides them; loads the cover's
     // image the first time it shows.
     void draw_showing();
@@ -105,6 +109,7 @@ private:
     std::int64_t end_due_ = 0;                  // frame of the finish or failure report
     bool was_pointer_down_ = false;             // pointer state of the last frame
     bool is_close_armed_ = false;               // the pointer went down on the close button
+    bool is_covering_pointer_ = false;          // counted in the context's pointer_covers
     bool is_cover_loaded_ = false;              // the cover's picture was asked for (at the first showing)
     engine::object* digits_[2] = {nullptr, nullptr};  // countdown: units, tens
     engine::object* close_button_ = nullptr;

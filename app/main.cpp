@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     std::string error;
     const auto options = engine::parse_app_options(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "quill: %s\n", error.c_str());
+        engine::print_error(error);
         return 2;
     }
     if (options->help) {

@@ -46,6 +46,7 @@ constexpr target targets[] = {
     {"process/startup", "time", 200, "ms"},
     {"process/play_600_frames", "peak_rss_mb", 80, "MB"},
     {"process/stagecheck_pack", "time", 2000, "ms"},
+    {"process/stagecheck_empty_rows", "peak_rss_mb", 200, "MB"},
     {"process/title_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"callgrind/play_frame", "instructions_per_frame", 120000, "instructions", true},
@@ -72,6 +73,8 @@ void register_benchmarks()
     benchmark::RegisterBenchmark("process/play_600_frames", measure_play_memory)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("process/stagecheck_pack", measure_pack_check)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("process/stagecheck_empty_rows", measure_empty_rows_memory)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
     auto whole = [](const char* name, void (*fn)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)

@@ -37,6 +37,8 @@ void measure_startup(benchmark::State& state);
 void measure_play_memory(benchmark::State& state);
 // `stagecheck --validate --slide` over every stage text of the pack (counters: stages, exit_status).
 void measure_pack_check(benchmark::State& state);
+// `stagecheck --log` reading a text of a million empty rows (counter: peak_rss_mb).
+void measure_empty_rows_memory(benchmark::State& state);
 
 // `quill --headless --frames 1500` on the title, and on stage 1 with the finger held on its
 // start point, each with the last frame drawn (counter: peak_rss_mb).

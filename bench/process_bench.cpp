@@ -493,4 +493,24 @@ void measure_pack_check(benchmark::State& state)
     state.counters["exit_status"] = status;
 }
 
+// ---- A text of a million empty rows ----------------------------------------------------
+
+void measure_empty_rows_memory(benchmark::State& state)
+{
+    // 999,999 line feeds: just under a mebibyte, so a size cap on stage texts lets it through
+    // to the reader, which must hold about what the rows have (one empty field each).
+    static soak::scratch_dir scratch;
+    static const std::string file = scratch.make("quill_bench_rows") + "/empty_rows.txt";
+    std::ofstream(file, std::ios::binary) << std::string(999999, '\n');
+    long peak_kib = 0;
+    int status = 0;
+    for (auto _ : state) {
+        const process_result r = run_process({QUILL_STAGECHECK, "--log", file});
+        status = r.status;
+        peak_kib = std::max(peak_kib, r.peak_rss_kib);
+    }
+    state.counters["peak_rss_mb"] = static_cast<double>(peak_kib) / 1024.0;
+    state.counters["exit_status"] = status;
+}
+
 }  // namespace quill::bench

@@ -38,6 +38,7 @@
 #include "engine/random.h"
 #include "engine/sdl_audio.h"
 #include "engine/sdl_video.h"
+#include "engine/text_escape.h"
 
 #ifndef QUILL_VERSION
 #define QUILL_VERSION "0.0.0"
@@ -74,7 +75,6 @@ bool is_ads_mode(std::string_view mode)
 
 // ---- Files ------------------------------------------------------------------------------
 
-void print_error(const std::string& message) { std::fprintf(stderr, "quill: %s\n", message.c_str()); }
 
 // A folder made for this run only and removed with everything in it at the end.
 class temp_folder {
@@ -121,10 +121,27 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
         temp.emplace();
         folder = temp->get_path();
     }
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (!folder.empty()) make_folder_durable(folder, error);
     return folder;
 }
+
+// Takes the data folder's lock for the run; false, with the message printed, when another
+// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
+// store reports its own trouble at the first flush.
+bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
+{
+    std::string error;
+    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const game_names names = game.get_names();
+    const std::string safe_folder = get_escaped_text(folder);  // as given with --data
+    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
+                 names.title.c_str());
+    return false;
+}
+
+// The exit status of a game refused because another one holds its data folder.
+constexpr int status_folder_in_use = 1;
 
 // ---- SDL libraries ----------------------------------------------------------------------
 
@@ -179,7 +196,7 @@ struct engine_core {
           store(data_folder, log),
           os(trace, !opt.headless),
           files(resource_root),
-          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", screen_format)),
+          images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log, screen_format)),
           sprites(images.get()),
           audio(std::move(device)),
           sounds(audio.get()),
@@ -341,6 +358,8 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
         print_error("cannot make a temporary data folder");
         return 2;
     }
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
     engine_core core(opt, resource_root, data_folder, renderer.get(), SDL_PIXELFORMAT_ARGB8888, false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
@@ -563,6 +582,13 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         print_error(std::string("SDL failed: ") + SDL_GetError());
         return 2;
     }
+    // A second game on the folder is turned away before it opens a window.
+    std::optional<temp_folder> fallback_data;
+    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), fallback_data);
+    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
+
     // Half the design size in points, so the whole portrait fits a desktop screen.
     window_ptr window(SDL_CreateWindow("Quill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.screen_w / 2,
                                        opt.screen_h / 2,
@@ -584,10 +610,6 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
     }
-
-    std::optional<temp_folder> fallback_data;
-    const std::string data_folder = choose_data_folder(opt.data_dir, get_default_data_folder(), fallback_data);
-    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
     engine_core core(opt, resource_root, data_folder, renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu,
@@ -773,13 +795,22 @@ std::optional<app_options> parse_app_options(int argc, char** argv, std::string&
     return o;
 }
 
+// ---- Messages ---------------------------------------------------------------------------
+
+void print_error(std::string_view message)
+{
+    // Messages name files, options and script words as they were given.
+    const std::string safe = get_escaped_text(message);
+    std::fprintf(stderr, "quill: %s\n", safe.c_str());
+}
+
 // ---- Running ----------------------------------------------------------------------------
 
 int run_app(const app_options& opt, game_hooks& game)
 {
     std::optional<pointer_player> script;
     if (!opt.input_file.empty()) {
-        const std::optional<std::string> text = read_file_text(opt.input_file);
+        const std::optional<std::string> text = read_file_text(opt.input_file, max_script_bytes);
         if (!text) {
             print_error("cannot read " + opt.input_file);
             return 2;

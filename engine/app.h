@@ -43,15 +43,25 @@ struct app_options {
 std::optional<app_options> parse_app_options(int argc, char** argv, std::string& error);
 // The --help text, one line per option.
 std::string get_app_usage();
+// Writes "quill: " and the message to stderr, on one line, with its input bytes escaped.
+void print_error(std::string_view message);
 // The version of the build ("1.0.0").
 const char* get_app_version();
 
 // ---- The game's side --------------------------------------------------------------------
 
+// How the game calls itself in what the engine tells the player.
+struct game_names {
+    std::string program;  // the command's name, leading each message ("quill")
+    std::string title;    // the game's own name ("Quill")
+};
+
 // What the app loop asks of the game.
 class game_hooks {
 public:
     virtual ~game_hooks() = default;
+    // The game's names.
+    virtual game_names get_names() const = 0;
     // Registers behaviours and spawns the start scene (the main object first).
     virtual void begin_game(context& ctx, const app_options& options) = 0;
     // Writes the --state-out dump.
@@ -63,7 +73,8 @@ public:
 // ---- Running ----------------------------------------------------------------------------
 
 // Runs the game until it quits (windowed) or for options.frames frames (headless); returns
-// the process's exit status: 0, or 2 when a file could not be read or written.
+// the process's exit status: 0; 1 when another game holds the data folder (with the message
+// "PROGRAM: DIR is in use by another TITLE"); 2 when a file could not be read or written.
 int run_app(const app_options& options, game_hooks& game);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Reading the wall clock through the C library: localtime_r for the fields, tm_gmtoff for
-// the zone offset (daylight saving included), so the TZ variable is honoured.
+// the zone offset in force at any moment (daylight saving included), so the TZ variable is
+// honoured.
 #include "engine/clocks.h"
 
 #include <ctime>
@@ -29,7 +30,7 @@ date_time real_clock::get_now_local() const
     return date_time::from_ticks(whole.get_ticks() + ts.tv_nsec / 100, time_kind::local);
 }
 
-std::int64_t real_clock::get_zone_offset_seconds() const { return get_local_tm(std::time(nullptr)).tm_gmtoff; }
+std::int64_t real_clock::get_offset_at_utc(std::int64_t utc_ticks) const { return get_process_offset_at_utc(utc_ticks); }
 
 // ---- Stepped clock ----------------------------------------------------------------------
 
@@ -40,22 +41,16 @@ date_time stepped_clock::get_now_local() const
     return date_time::from_ticks(start_.get_ticks() + frame * date_time::ticks_per_second / 60, time_kind::local);
 }
 
-std::int64_t stepped_clock::get_zone_offset_seconds() const { return get_zone_offset_at(get_now_local()); }
+std::int64_t stepped_clock::get_offset_at_utc(std::int64_t utc_ticks) const { return get_process_offset_at_utc(utc_ticks); }
 
-std::int64_t get_zone_offset_at(const date_time& local)
+std::int64_t get_process_offset_at_utc(std::int64_t utc_ticks)
 {
-    const civil_time c = local.get_civil();
+    // Whole seconds since 1970-01-01, which lies this many seconds after 0001-01-01.
+    constexpr std::int64_t unix_epoch_seconds = 62'135'596'800;
+    const auto t = static_cast<std::time_t>(utc_ticks / date_time::ticks_per_second - unix_epoch_seconds);
     std::tm tm{};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.second;
-    tm.tm_isdst = -1;  // let the zone rules decide
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return get_local_tm(std::time(nullptr)).tm_gmtoff;
-    return get_local_tm(t).tm_gmtoff;
+    if (!localtime_r(&t, &tm)) return 0;
+    return tm.tm_gmtoff;
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 class real_clock : public clock {
 public:
     date_time get_now_local() const override;
-    std::int64_t get_zone_offset_seconds() const override;
+    std::int64_t get_offset_at_utc(std::int64_t utc_ticks) const override;
 };
 
 // start plus frame / 60 seconds, frame read from a counter the loop advances.
@@ -22,15 +22,15 @@ public:
     // start is the local time of frame 0; frame is the loop's frame counter.
     stepped_clock(date_time start, const std::int64_t& frame) : start_(start), frame_(frame) {}
     date_time get_now_local() const override;
-    // The process's zone offset at the clock's current moment.
-    std::int64_t get_zone_offset_seconds() const override;
+    // The process's zone (the TZ variable), as the real clock reads it.
+    std::int64_t get_offset_at_utc(std::int64_t utc_ticks) const override;
 
 private:
     date_time start_;
     const std::int64_t& frame_;
 };
 
-// Seconds east of UTC of the process's time zone at a local wall-clock reading.
-std::int64_t get_zone_offset_at(const date_time& local);
+// Seconds east of UTC of the process's time zone at a moment given as UTC ticks.
+std::int64_t get_process_offset_at_utc(std::int64_t utc_ticks);
 
 }  // namespace engine

@@ -37,6 +37,7 @@ struct context {
     resources& files;           // text resources
     std::int64_t frame = 0;     // frames run so far; the frame now running
     int target_frame_rate = 60; // logic frames per second the game asks for
+    int pointer_covers = 0;     // platform overlays holding the pointer now (an advertisement); the game sees it up
 };
 
 }  // namespace engine

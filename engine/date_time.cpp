@@ -147,21 +147,33 @@ double date_time::get_seconds_since(const date_time& other) const
 
 // ---- Binary form ------------------------------------------------------------------------
 
-std::int64_t date_time::to_binary(std::int64_t zone_offset_seconds) const
+std::int64_t date_time::get_offset_at_local(const time_zone& zone, std::int64_t local_ticks)
+{
+    auto offset_at = [&zone](std::int64_t utc) { return zone.get_offset_at_utc(std::clamp<std::int64_t>(utc, 0, max_ticks)); };
+    // No zone's offset reaches a day, and no zone changes it twice within two days: the
+    // readings a day either side tell the offsets before and after any change near here.
+    const std::int64_t before = offset_at(local_ticks - ticks_per_day);
+    const std::int64_t after = offset_at(local_ticks + ticks_per_day);
+    if (before == after) return before;
+    auto is_in_force = [&](std::int64_t offset) { return offset_at(local_ticks - offset * ticks_per_second) == offset; };
+    return !is_in_force(before) && is_in_force(after) ? after : before;
+}
+
+std::int64_t date_time::to_binary(const time_zone& zone) const
 {
     switch (kind_) {
     case time_kind::unspecified: return ticks_;
     case time_kind::utc: return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks_) | utc_bit);
     case time_kind::local: break;
     }
-    std::int64_t utc = ticks_ - zone_offset_seconds * ticks_per_second;
+    std::int64_t utc = ticks_ - get_offset_at_local(zone, ticks_) * ticks_per_second;
     // A local moment near the start of the calendar can fall before it in UTC; wrap it as the
     // binary form always has, into the top of the tick range.
     if (utc < 0) utc += static_cast<std::int64_t>(ticks_mask) + 1;
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(utc) & ticks_mask) | local_bit);
 }
 
-std::optional<date_time> date_time::from_binary(std::int64_t binary, std::int64_t zone_offset_seconds)
+std::optional<date_time> date_time::from_binary(std::int64_t binary, const time_zone& zone)
 {
     const std::uint64_t bits = static_cast<std::uint64_t>(binary);
     const std::int64_t ticks = static_cast<std::int64_t>(bits & ticks_mask);
@@ -171,7 +183,7 @@ std::optional<date_time> date_time::from_binary(std::int64_t binary, std::int64_
         return date_time(ticks, kind == 0 ? time_kind::unspecified : time_kind::utc);
     }
     if (ticks > max_ticks) return std::nullopt;
-    const std::int64_t local = ticks + zone_offset_seconds * ticks_per_second;
+    const std::int64_t local = ticks + zone.get_offset_at_utc(ticks) * ticks_per_second;
     return date_time(std::clamp<std::int64_t>(local, 0, max_ticks), time_kind::local);
 }
 

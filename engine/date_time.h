@@ -19,6 +19,15 @@ enum class time_kind : std::uint8_t {
     local,        // the device's local time
 };
 
+// A time zone's rules: which offset from UTC is in force at each moment (daylight saving
+// included). The device's zone comes from the platform's clock; tests give their own.
+class time_zone {
+public:
+    virtual ~time_zone() = default;
+    // Seconds east of UTC in force at a moment given as UTC ticks (see date_time).
+    virtual std::int64_t get_offset_at_utc(std::int64_t utc_ticks) const = 0;
+};
+
 // Broken-down calendar fields of a moment.
 struct civil_time {
     int year = 1;    // 1..9999
@@ -63,11 +72,16 @@ public:
     double get_seconds_since(const date_time& other) const;
 
     // The signed binary form: unspecified and UTC keep their ticks; a local moment is stored
-    // as the ticks of the same moment in UTC with bit 63 set, so it reads as negative.
-    std::int64_t to_binary(std::int64_t zone_offset_seconds) const;
-    // Reads the binary form; a local moment is moved into the zone of the offset given.
-    // Nothing when the ticks lie outside the type's range.
-    static std::optional<date_time> from_binary(std::int64_t binary, std::int64_t zone_offset_seconds);
+    // as the ticks of the same moment in UTC with bit 63 set, so it reads as negative. The
+    // moment is taken to UTC with the zone's offset at that moment, not today's.
+    std::int64_t to_binary(const time_zone& zone) const;
+    // Reads the binary form; a local moment is moved into the zone with the offset in force
+    // at that moment. Nothing when the ticks lie outside the type's range.
+    static std::optional<date_time> from_binary(std::int64_t binary, const time_zone& zone);
+    // Seconds east of UTC in force at a local wall-clock reading in the zone. A reading that
+    // a change of offset skips (clocks put forward) or passes twice (put back) takes the
+    // offset in force before the change.
+    static std::int64_t get_offset_at_local(const time_zone& zone, std::int64_t local_ticks);
 
     friend bool operator==(const date_time& a, const date_time& b) = default;
 

@@ -28,8 +28,8 @@ struct image_file {
     int get_height() const { return pixel_height * units_per_pixel; }
 };
 
-// Width and height from a PNG's header; none when the file is missing or is no PNG.
-std::optional<image_file> read_png_header(const std::string& path);
+// The file at path with its size from its PNG header; none when it is missing or no PNG.
+std::optional<image_file> read_image_file(const std::string& path);
 
 // The file of image NAME in folder: NAME.png at full resolution when it exists, else
 // NAME@0.5x.png at half resolution; none when neither is a PNG.

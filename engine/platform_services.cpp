@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/file_text.h"
+#include "engine/text_escape.h"
 
 #ifndef QUILL_SOURCE_RESOURCES
 #define QUILL_SOURCE_RESOURCES "resources"
@@ -51,6 +52,13 @@ bool output_file::close(std::string& error)
 
 void app_log::write_line(std::string_view line)
 {
+    // Lines quote stage rows, store entries and names as they were read: escaped, a line
+    // stays one line and sends nothing to the terminal.
+    std::string escaped;
+    if (!is_escape_free(line)) {
+        append_escaped_text(escaped, line);
+        line = escaped;
+    }
     if (echo_) SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
     if (std::FILE* f = file_.get()) {
         std::fwrite(line.data(), 1, line.size(), f);
@@ -92,7 +100,7 @@ void system_platform::open_url(std::string_view address)
 std::optional<std::string> folder_resources::load_text(std::string_view path) const
 {
     if (path.empty()) return std::nullopt;
-    return read_file_text(root_ + "/" + std::string(path) + ".txt");
+    return read_file_text(root_ + "/" + std::string(path) + ".txt", max_text_bytes);
 }
 
 std::string find_resource_folder(const std::string& chosen)

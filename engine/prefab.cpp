@@ -122,7 +122,7 @@ const prefab* prefab_library::load_prefab(std::string_view name)
     if (const auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
 
     std::unique_ptr<prefab> loaded;
-    if (const std::optional<std::string> text = read_file_text(folder_ + "/" + std::string(name) + ".prefab"))
+    if (const std::optional<std::string> text = read_file_text(folder_ + "/" + std::string(name) + ".prefab", max_template_bytes))
         loaded = std::make_unique<prefab>(prefab::parse(std::string(name), *text));
     const prefab* result = loaded.get();
     prefabs_.emplace(std::string(name), std::move(loaded));

@@ -1,14 +1,17 @@
 // The preference store's file: reading it line by line, forgiving damage, and replacing it so
-// that it is always whole. POSIX calls are used for the write because the guarantee rests on
-// fsync and rename, which the C++ streams do not offer.
+// that it is always whole and the file it replaces is kept. POSIX calls are used for the
+// write because the guarantee rests on fsync and rename, which the C++ streams do not offer.
 #include "engine/prefs_store.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/file_text.h"
@@ -81,32 +84,96 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
-std::string describe_errno(const char* what)
+std::string describe_errno(const std::string& what)
 {
-    return std::string(what) + ": " + std::strerror(errno);
+    return what + ": " + std::strerror(errno);
 }
+
+// Fsyncs a folder, so that the names made or changed in it survive a power cut.
+bool sync_folder(const std::string& folder, std::string& error)
+{
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = describe_errno(folder);
+        return false;
+    }
+    const bool synced = ::fsync(dir) == 0;
+    if (!synced) error = describe_errno(folder);
+    ::close(dir);
+    return synced;
+}
+
+// The path a chain of symbolic links ends at (the path itself when it is no link); a link
+// whose target is missing still names where the file belongs.
+std::filesystem::path follow_links(std::filesystem::path p)
+{
+    constexpr int max_hops = 40;  // as the kernel's own limit, so a loop ends
+    for (int hop = 0; hop < max_hops; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec)) return p;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
+// The folder part of a file's path ("" for a bare name).
+std::string get_folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 }  // namespace
 
 // ---- Store ------------------------------------------------------------------------------
 
-file_prefs::file_prefs(std::string folder, log_sink& log) : folder_(std::move(folder)), log_(log) {}
+file_prefs::file_prefs(std::string folder, log_sink& log, file_io& io)
+    : folder_(std::move(folder)), log_(log), io_(io)
+{
+}
 
 std::string file_prefs::get_path() const { return folder_ + "/" + file_name; }
 
+std::string file_prefs::get_target_path() const { return follow_links(get_path()).string(); }
+
+std::string file_prefs::get_backup_path() const { return get_target_path() + backup_suffix; }
+
+std::string file_prefs::get_temp_path() const
+{
+    return get_target_path() + temp_suffix + std::to_string(static_cast<long>(::getpid()));
+}
+
 void file_prefs::load()
 {
-    values_.clear();
-    const std::optional<std::string> file = read_file_text(get_path());
-    if (!file) {
-        std::error_code ec;
-        if (std::filesystem::exists(get_path(), ec)) log_.write_line("PREFS LOAD FAILED: " + get_path());
-        return;
+    kept_current_.reset();
+    reading_ = read_file(get_path(), "", values_);
+    is_write_held_ = !reading_.is_readable;
+    if (!reading_.is_readable) {
+        // Whatever the game plays on with, writing it here would destroy what the file holds.
+        log_.write_line("PREFS LOAD FAILED: " + get_path() + ": " + reading_.reason);
+        held_reason_ = reading_.reason;
     }
-    const std::string& text = *file;
+}
 
-    auto skip = [this](std::size_t line_number, std::string_view why) {
-        log_.write_line("PREFS SKIP LINE " + std::to_string(line_number) + ": " + std::string(why));
+prefs_reading file_prefs::read_file(const std::string& path, std::string_view what_file, value_map& values)
+{
+    values.clear();
+    prefs_reading reading;
+    const file_read file = read_whole_file(path, max_store_bytes, io_);
+    if (!file.text) {
+        reading.is_found = !file.is_missing;
+        reading.is_readable = file.is_missing;
+        if (!file.is_missing) reading.reason = file.reason;
+        return reading;
+    }
+    const std::string& text = *file.text;
+
+    auto skip = [&](std::size_t line_number, std::string_view line, std::string_view why) {
+        log_.write_line("PREFS SKIP " + std::string(what_file) + "LINE " + std::to_string(line_number) + ": " +
+                        std::string(why));
+        ++reading.skipped_lines;
+        if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos) {
+            if (std::optional<std::string> key = unescape_pref_text(line.substr(0, tab)); key && !key->empty())
+                reading.damaged_keys.push_back(std::move(*key));
+        }
     };
 
     std::string_view rest = text;
@@ -115,7 +182,7 @@ void file_prefs::load()
         if (end == std::string_view::npos) {
             // Every entry is written with its line end, so a last line without one was cut
             // short, and its value may be a shortened number: keep nothing of it.
-            skip(line_number, "unfinished line");
+            skip(line_number, rest, "unfinished line");
             break;
         }
         const std::string_view line = rest.substr(0, end);
@@ -124,34 +191,61 @@ void file_prefs::load()
         const std::size_t tab1 = line.find('\t');
         const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
         if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
-            skip(line_number, "not three fields");
+            skip(line_number, line, "not three fields");
             continue;
         }
         const std::optional<std::string> key = unescape_pref_text(line.substr(0, tab1));
         const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
         const std::string_view raw = line.substr(tab2 + 1);
         if (!key || key->empty()) {
-            skip(line_number, "bad key");
+            skip(line_number, line, "bad key");
             continue;
         }
         if (type == "int") {
             const std::optional<int> v = parse_int(raw);
             if (!v) {
-                skip(line_number, "bad int");
+                skip(line_number, line, "bad int");
                 continue;
             }
-            values_.insert_or_assign(*key, *v);
+            values.insert_or_assign(*key, *v);
         } else if (type == "str") {
             std::optional<std::string> v = unescape_pref_text(raw);
             if (!v) {
-                skip(line_number, "bad escape");
+                skip(line_number, line, "bad escape");
                 continue;
             }
-            values_.insert_or_assign(*key, std::move(*v));
+            values.insert_or_assign(*key, std::move(*v));
         } else {
-            skip(line_number, "unknown type");
+            skip(line_number, line, "unknown type");
         }
     }
+    return reading;
+}
+
+prefs_reading file_prefs::get_reading() const { return reading_; }
+
+prefs_reading file_prefs::load_generation(prefs_generation which)
+{
+    if (which == prefs_generation::current) {
+        if (kept_current_) {
+            values_ = std::move(*kept_current_);
+            reading_ = std::move(kept_reading_);
+            kept_current_.reset();
+        }
+        return reading_;
+    }
+    if (kept_current_) return reading_;  // the backup's contents are loaded already
+
+    value_map backup;
+    const std::string path = get_backup_path();
+    prefs_reading reading = read_file(path, "BACKUP ", backup);
+    if (!reading.is_readable) log_.write_line("PREFS BACKUP LOAD FAILED: " + path + ": " + reading.reason);
+    if (!reading.is_found || !reading.is_readable) return reading;
+    kept_current_ = std::move(values_);
+    kept_reading_ = std::move(reading_);
+    values_ = std::move(backup);
+    reading_ = reading;
+    return reading;
 }
 
 int file_prefs::get_int(std::string_view key, int def) const
@@ -206,7 +300,9 @@ std::string file_prefs::get_file_text() const
 bool file_prefs::flush()
 {
     std::string error;
-    if (write_file(error)) {
+    if (is_write_held_) {
+        error = "not written, the store could not be read: " + held_reason_;
+    } else if (write_file(error)) {
         failure_logged_ = false;
         return true;
     }
@@ -215,48 +311,129 @@ bool file_prefs::flush()
     return false;
 }
 
-bool file_prefs::write_file(std::string& error) const
+bool file_prefs::write_file(std::string& error)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) {
-        error = folder_ + ": " + ec.message();
-        return false;
-    }
-    const std::string temp = folder_ + "/" + temp_file_name;
+    if (!make_folder_durable(folder_, error)) return false;
+    const std::string target = get_target_path();
+    const std::string target_folder = get_folder_of(target);
+    const std::string backup = get_backup_path();
+    const std::string temp = get_temp_path();
     const std::string text = get_file_text();
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The name is this process's own, so two writers can never share one temporary file.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = describe_errno(temp.c_str());
+        error = describe_errno(temp);
         return false;
     }
     const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-    if (!written) error = describe_errno(temp.c_str());
+    if (!written) error = describe_errno(temp);
     if (::close(fd) != 0 && written) {
-        error = describe_errno(temp.c_str());
+        error = describe_errno(temp);
+        ::unlink(temp.c_str());
         return false;
     }
     if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
-    // The rename is the moment the new store takes the old one's place, in one step.
-    if (::rename(temp.c_str(), get_path().c_str()) != 0) {
-        error = describe_errno(get_path().c_str());
+    // While the backup's contents are loaded the store's file is not one of their
+    // generations (it was damaged or unreadable): the clean backup stays as it is.
+    if (!kept_current_ && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+        error = describe_errno(backup);
         ::unlink(temp.c_str());
         return false;
     }
-    // Until the folder itself is synced the rename may not survive a power cut.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        error = describe_errno(folder_.c_str());
+    // The rename is the moment the new store takes the old one's place, in one step.
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error = describe_errno(target);
+        ::unlink(temp.c_str());
         return false;
     }
-    const bool synced = ::fsync(dir) == 0;
-    if (!synced) error = describe_errno(folder_.c_str());
-    ::close(dir);
-    return synced;
+    kept_current_.reset();
+    // Until the folder itself is synced the renames may not survive a power cut.
+    if (!sync_folder(target_folder, error)) return false;
+    if (!temp_files_swept_) remove_stale_temp_files();
+    temp_files_swept_ = true;
+    return true;
+}
+
+void file_prefs::remove_stale_temp_files() const
+{
+    // A run killed in the middle of a flush leaves its temporary file; only one game writes a
+    // folder at a time, so every other one is such a leftover.
+    namespace fs = std::filesystem;
+    const fs::path target = get_target_path();
+    const std::string prefix = target.filename().string() + temp_suffix;
+    const std::string own = fs::path(get_temp_path()).filename().string();
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == own || !name.starts_with(prefix)) continue;
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code remove_ec;
+        fs::remove(it->path(), remove_ec);
+    }
+}
+
+// ---- Folders ----------------------------------------------------------------------------
+
+bool make_folder_durable(const std::string& folder, std::string& error)
+{
+    namespace fs = std::filesystem;
+    if (folder.empty()) {
+        error = "no data folder";
+        return false;
+    }
+    fs::path path = fs::path(folder);
+    if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
+    std::vector<fs::path> missing;  // the folders to make, deepest first
+    for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (fs::exists(p, ec) || p == p.parent_path()) break;
+        missing.push_back(p);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+            error = describe_errno(it->string());
+            return false;
+        }
+        if (!sync_folder(it->parent_path().string(), error)) return false;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+        error = folder + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+folder_lock::~folder_lock() { unlock_folder(); }
+
+folder_lock::result folder_lock::lock_folder(const std::string& folder, std::string& error)
+{
+    unlock_folder();
+    const std::string path = folder + "/" + file_name;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error = describe_errno(path);
+        return result::failed;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return result::locked;
+    const int err = errno;
+    error = describe_errno(path);
+    ::close(fd_);
+    fd_ = -1;
+    return err == EWOULDBLOCK ? result::in_use : result::failed;
+}
+
+void folder_lock::unlock_folder()
+{
+    if (fd_ < 0) return;
+    ::close(fd_);  // closing the last descriptor lets go of the lock
+    fd_ = -1;
 }
 
 }  // namespace engine

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "engine/png_header.h"
 
 namespace engine {
 
@@ -54,8 +58,9 @@ sdl_sprite::~sdl_sprite()
     if (auto* t = static_cast<SDL_Texture*>(get_texture())) SDL_DestroyTexture(t);
 }
 
-sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, std::string folder, std::uint32_t screen_format)
-    : renderer_(renderer), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888)
+sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log,
+                                   std::uint32_t screen_format)
+    : renderer_(renderer), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888), log_(log)
 {
     // Only a 32-bit format the renderer takes for textures; anything else would cost a
     // conversion of its own at every copy.
@@ -76,6 +81,14 @@ std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
     std::optional<image_file> file = find_image_file(folder_, name);
     if (!file) return nullptr;
+    // Only a PNG whose header is read and allowed is decoded: any other content would reach
+    // a decoder whose size nobody checked.
+    if (!is_image_size_allowed({file->pixel_width, file->pixel_height})) {
+        if (log_)
+            log_->write_line("IMAGE TOO LARGE : image/" + std::string(name) + " " + std::to_string(file->pixel_width) +
+                             "x" + std::to_string(file->pixel_height));
+        return nullptr;
+    }
     return std::make_unique<sdl_sprite>(std::move(*file));
 }
 
@@ -85,7 +98,9 @@ bool sdl_image_loader::load_pixels(sprite& image)
     if (!s || s->failed_ || s->path_.empty()) return s && s->get_texture();
     if (s->get_texture()) return true;
     s->failed_ = true;
-    SDL_Surface* decoded = IMG_Load(s->path_.c_str());
+    SDL_RWops* file = SDL_RWFromFile(s->path_.c_str(), "rb");
+    SDL_Surface* decoded = file ? IMG_LoadPNG_RW(file) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!decoded) {
         SDL_Log("image %s failed: %s", s->path_.c_str(), IMG_GetError());
         return false;

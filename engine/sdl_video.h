@@ -16,6 +16,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/image_file.h"
+#include "engine/services.h"
 #include "engine/gui.h"
 #include "engine/sprite.h"
 
@@ -50,11 +51,15 @@ private:
 // renderer when it is first drawn. The pixels are converted once, straight from the decoded
 // picture to the texture's format (the screen's own where the image is opaque, so drawing
 // copies rather than converts), and the decoded picture is freed before the texture is made,
-// so at most two copies of an image exist at once.
+// so at most two copies of an image exist at once. A file whose header declares more than
+// max_image_side on a side is not decoded: it is logged and stays missing, like a name
+// without a file.
 class sdl_image_loader : public image_loader {
 public:
-    // screen_format: the SDL pixel format of the screen the renderer draws to.
-    sdl_image_loader(SDL_Renderer* renderer, std::string folder, std::uint32_t screen_format = 0);
+    // log: where a refused image is told (none: nowhere); screen_format: the SDL pixel format
+    // of the screen the renderer draws to.
+    sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log = nullptr,
+                     std::uint32_t screen_format = 0);
     std::unique_ptr<sprite> load_image(std::string_view name) override;
     bool load_pixels(sprite& image) override;
     void unload_pixels(sprite& image) override;
@@ -67,6 +72,7 @@ private:
     SDL_Renderer* renderer_;
     std::string folder_;
     std::uint32_t opaque_format_;  // for opaque images
+    log_sink* log_;                // where a refused image is told, or none
 };
 
 // ---- Sprites ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/date_time.h"
 #include "engine/types.h"
@@ -27,14 +28,11 @@ public:
 
 // ---- Clock ------------------------------------------------------------------------------
 
-// The device's wall clock.
-class clock {
+// The device's wall clock, and the rules of the device's zone.
+class clock : public time_zone {
 public:
-    virtual ~clock() = default;
     // The current local time (kind local).
     virtual date_time get_now_local() const = 0;
-    // Seconds east of UTC of the device's zone now.
-    virtual std::int64_t get_zone_offset_seconds() const = 0;
 };
 
 // ---- Random numbers ---------------------------------------------------------------------
@@ -51,10 +49,32 @@ public:
 
 // ---- Preference store -------------------------------------------------------------------
 
+// Which of the store's generations: the one last written, or the one it replaced.
+enum class prefs_generation { current, previous };
+
+// What reading one generation of the store found.
+struct prefs_reading {
+    bool is_found = true;                   // there was something to read
+    bool is_readable = true;                // it could be read whole (else see reason)
+    std::string reason;                     // why it could not be read
+    int skipped_lines = 0;                  // lines dropped as damaged
+    std::vector<std::string> damaged_keys;  // the keys of those lines, where still legible
+};
+
 // The persistent key-value store of ints and strings under text keys.
 class prefs {
 public:
     virtual ~prefs() = default;
+    // What reading the contents held now found (a store without a file: found and whole).
+    virtual prefs_reading get_reading() const { return {}; }
+    // Replaces the contents with one generation as stored and says what reading it found; a
+    // store that keeps no earlier generation finds none (and keeps its contents).
+    virtual prefs_reading load_generation(prefs_generation which)
+    {
+        prefs_reading none;
+        none.is_found = which == prefs_generation::current;
+        return none;
+    }
     // The int under key, or def when there is none (or it holds a string).
     virtual int get_int(std::string_view key, int def) const = 0;
     // The string under key, or def when there is none (or it holds an int).

@@ -27,6 +27,8 @@ constexpr int block_count = main::max_data_stage / player_data::block_size;
 constexpr int line_parts = player_data::block_size + 2;  // the numbers, the check value, the empty rest
 constexpr std::string_view missing_line = "ERR";          // what a missing stage line reads as
 constexpr int disp_flag_count = 32;
+constexpr std::string_view version_key = "soft_version";
+constexpr std::string_view no_version_damage = "no version";  // find_damage's word for it
 
 // ---- Numbers ----------------------------------------------------------------------------
 
@@ -108,13 +110,66 @@ std::string player_data::make_stage_line(int b)
     return line;
 }
 
+// ---- Choosing the generation ------------------------------------------------------------
+
+bool player_data::is_version_damaged(const engine::prefs& store, const engine::prefs_reading& reading)
+{
+    for (const std::string& key : reading.damaged_keys)
+        if (key == version_key) return true;
+    // A version stored as text: the key is there, no int is.
+    return store.has_key(version_key) && store.get_int(version_key, 0) != store.get_int(version_key, 1);
+}
+
+std::string player_data::find_damage(const engine::prefs& store, const engine::prefs_reading& reading)
+{
+    if (!reading.is_found) return "no store";
+    if (!reading.is_readable) return "unreadable: " + reading.reason;
+    if (reading.skipped_lines > 0) return "skipped lines: " + std::to_string(reading.skipped_lines);
+    if (is_version_damaged(store, reading)) return "damaged version";
+    // A version of 0 is what vertioncheck takes for none (the game never writes it).
+    if (store.get_int(version_key, 0) == 0) return std::string(no_version_damage);
+    for (int b = 0; b < block_count; ++b) {
+        const std::string key = get_block_key(b);
+        if (!read_stage_line(b, store.get_string(key, missing_line), false).is_passed) return "stage line " + key;
+    }
+    return "";
+}
+
+void player_data::choose_generation()
+{
+    engine::prefs* store = get_store();
+    if (!store) return;
+    const engine::prefs_reading current = store->get_reading();
+    const std::string damage = find_damage(*store, current);
+    if (damage.empty()) return;
+
+    const engine::prefs_reading previous = store->load_generation(engine::prefs_generation::previous);
+    std::string backup_damage = "no backup";
+    if (previous.is_found && previous.is_readable) {
+        backup_damage = find_damage(*store, previous);
+        if (backup_damage.empty()) {
+            log_line("LOAD BACKUP : ", damage);
+            return;
+        }
+        store->load_generation(engine::prefs_generation::current);
+    }
+    // No store, or one without a version, and nothing before it: a fresh install, as always.
+    const bool is_fresh_install = !previous.is_found && (!current.is_found || damage == no_version_damage);
+    if (!is_fresh_install) log_line("NO CLEAN BACKUP : ", damage, " : ", backup_damage);
+}
+
 // ---- Version check ----------------------------------------------------------------------
 
 void player_data::vertioncheck()
 {
     engine::prefs* store = get_store();
     if (!store) return;
-    const int version = store->get_int("soft_version", 0);
+    if (is_version_damaged(*store, store->get_reading())) {
+        // Damage, not a fresh install: erasing would lose everything the store still holds.
+        log_line("LOAD VERSION DAMAGED : read as ", main::game_version);
+        return;
+    }
+    const int version = store->get_int(version_key, 0);
     log_line("LOAD VERSION ", version);
     if (version == 0) {
         store->erase_all();
@@ -129,8 +184,16 @@ void player_data::load_all()
     engine::prefs* store = get_store();
     if (!store) return;
 
-    main::area_tex_code = store->get_int("area", 0);
-    main::bgm_off = store->get_int("bgm_off", 0);
+    // A value that picks an image or counts towards the clear bonus is used as an index or in
+    // sums all over the game; outside its range it can only come from an edited store, and it
+    // loads as its default.
+    auto load_within = [](std::string_view name, std::int64_t v, int lo, int hi) {
+        if (v >= lo && v <= hi) return static_cast<int>(v);
+        log_line(name, " err : ", v);
+        return 0;
+    };
+    main::area_tex_code = load_within("area", store->get_int("area", 0), 0, main::area_count - 1);
+    main::bgm_off = load_within("bgm_off", store->get_int("bgm_off", 0), 0, 1);
     main::player_rank = store->get_int(get_key("player_rank"), 1);
     main::player_rank_exp = store->get_int(get_key("player_rank_exp"), 0);
 
@@ -142,7 +205,9 @@ void player_data::load_all()
 
     save_count = store->get_int(get_key("save_count"), 0);
     main::clear_bonus_num =
-        clamp_to_int(std::int64_t{bonus_disguise} - store->get_int(get_key("clear_bonus_num"), bonus_disguise));
+        load_within("clear_bonus_num",
+                    std::int64_t{bonus_disguise} - store->get_int(get_key("clear_bonus_num"), bonus_disguise), 0,
+                    main::clear_bonus_every);
 
     load_daylytime(store->get_string(get_key("daylytime"), ""));
 
@@ -160,7 +225,7 @@ void player_data::load_daylytime(const std::string& text)
     // An integer whose ticks lie outside the calendar is no more usable than one that is no
     // integer at all; both leave the start-up value, which makes the bonus available.
     const std::optional<engine::date_time> t =
-        binary ? engine::date_time::from_binary(*binary, host::ctx->time.get_zone_offset_seconds()) : std::nullopt;
+        binary ? engine::date_time::from_binary(*binary, host::ctx->time) : std::nullopt;
     if (!t) {
         log_line("NO INT:", text);
         return;
@@ -171,15 +236,18 @@ void player_data::load_daylytime(const std::string& text)
 void player_data::load_stage_block(int b)
 {
     const std::string key = get_block_key(b);
-    const std::string line = host::ctx->store.get_string(key, missing_line);
-    auto lock = [b] {
-        for (int j = 0; j < block_size; ++j) main::stage_info[static_cast<std::size_t>(b * block_size + j)] = 0;
-    };
+    const stage_line_reading r = read_stage_line(b, host::ctx->store.get_string(key, missing_line), true);
+    for (int j = 0; j < block_size; ++j)
+        main::stage_info[static_cast<std::size_t>(b * block_size + j)] = r.is_passed ? r.entries[static_cast<std::size_t>(j)] : 0;
+}
 
+player_data::stage_line_reading player_data::read_stage_line(int b, const std::string& line, bool logged)
+{
+    stage_line_reading r;
+    const std::string key = get_block_key(b);
     if (line == missing_line) {
-        log_line("NO LOAD STAGEINFO NULL : ", key);
-        lock();
-        return;
+        if (logged) log_line("NO LOAD STAGEINFO NULL : ", key);
+        return r;
     }
 
     std::string_view parts[line_parts];
@@ -194,42 +262,42 @@ void player_data::load_stage_block(int b)
         at = comma + 1;
     }
     if (count != line_parts) {
-        log_line("NO LOAD STAGEINFO SIZE: ", key, " : ", count);
-        lock();
-        return;
+        if (logged) log_line("NO LOAD STAGEINFO SIZE: ", key, " : ", count);
+        return r;
     }
 
     std::int64_t sum = get_block_seed(b);
     for (int j = 0; j < block_size; ++j) {
-        int& entry = main::stage_info[static_cast<std::size_t>(b * block_size + j)];
+        int& entry = r.entries[static_cast<std::size_t>(j)];
         const std::optional<int> v = parse_decimal<int>(parts[j]);
         if (!v) {
-            log_line("string err");
-            log_line("err num ", -1);
+            if (logged) {
+                log_line("string err");
+                log_line("err num ", -1);
+            }
             entry = 0;
             continue;
         }
         sum += *v;
         const std::int64_t t = std::int64_t{*v} - get_entry_offset(b, j);
         if (t < 0) {
-            log_line("err num ", t);
+            if (logged) log_line("err num ", t);
             entry = 0;
         } else {
             entry = static_cast<int>(t);
         }
     }
 
-    bool passed = false;
     if (const std::optional<int> stored = parse_decimal<int>(parts[block_size]); !stored) {
-        log_line("sum string err");
+        if (logged) log_line("sum string err");
     } else if (*stored == get_check_value(sum)) {
-        log_line("sum ok :", sum);
-        passed = true;
+        if (logged) log_line("sum ok :", sum);
+        r.is_passed = true;
     } else {
-        log_line("sum err : sum:", get_check_value(sum), "  lsum:", *stored);
+        if (logged) log_line("sum err : sum:", get_check_value(sum), "  lsum:", *stored);
     }
-    log_line("LOAD STAGEINFO : ", key);
-    if (!passed) lock();
+    if (logged) log_line("LOAD STAGEINFO : ", key);
+    return r;
 }
 
 // ---- Saving -----------------------------------------------------------------------------
@@ -240,7 +308,7 @@ void player_data::save_all()
     engine::prefs* store = get_store();
     if (!store) return;
 
-    store->set_int("soft_version", main::game_version);
+    store->set_int(version_key, main::game_version);
     log_line("SAVE VERTION ", main::game_version);
 
     store->set_int("area", main::area_tex_code);
@@ -254,7 +322,7 @@ void player_data::save_all()
     store->set_int(get_key("clear_bonus_num_dummy"), main::clear_bonus_num);
 
     store->set_string(get_key("daylytime"),
-                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time.get_zone_offset_seconds())));
+                      std::to_string(main::nextdaylytime.to_binary(host::ctx->time)));
 
     for (int b = 0; b < block_count; ++b) store->set_string(get_block_key(b), make_stage_line(b));
 

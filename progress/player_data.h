@@ -1,6 +1,8 @@
 // player_data: moves all progress between the fields of main and the preference store.
-// At start-up it checks the store's version, loads every saved field and writes two dummy
-// keys; save_all writes everything back at each save point and whenever a hint is spent.
+// At start-up it chooses between the store and its previous generation (a store that is
+// missing, unreadable or damaged gives way to a backup that loads clean), checks the version,
+// loads every saved field and writes two dummy keys; save_all writes everything back at each
+// save point and whenever progress is made (a hint spent, a first clear, a bonus taken).
 //
 // The layout hides what it holds: most fields sit under neutral keys, the hint and clear-bonus
 // counters are stored disguised (a constant minus the count) beside plain dummy copies that
@@ -9,9 +11,12 @@
 // logged and loads as the default of its field (a damaged stage block loads as locked).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/services.h"
 
 namespace quill {
 
@@ -37,7 +42,11 @@ public:
     static std::string make_stage_line(int b);
 
     // ---- Operations ----------------------------------------------------------------------
-    // Erases the store when it carries no version.
+    // Chooses what start-up loads: the store as it is, or its previous generation when the
+    // store is missing, unreadable or damaged and the previous one loads clean.
+    static void choose_generation();
+    // Erases the store when it carries no version; a damaged version line reads as the
+    // current version instead.
     static void vertioncheck();
     // Fills the saved fields of main and save_count from the store.
     static void load_all();
@@ -46,7 +55,23 @@ public:
     // Writes the two start-up dummy keys and flushes the store.
     static void save_dummy();
 
+    // Why the store's contents would lose progress if loaded (a skipped line, a missing or
+    // failing stage line, a damaged or missing version), or "" when they load clean; reading
+    // is what reading them found.
+    static std::string find_damage(const engine::prefs& store, const engine::prefs_reading& reading);
+
 private:
+    // What a stage line holds and whether its block loads.
+    struct stage_line_reading {
+        bool is_passed = false;                 // the block loads (else it is locked)
+        std::array<int, block_size> entries{};  // the stage states it holds
+    };
+
+    // Reads the stage line of block b (missing_line when there is none), logging what it
+    // finds when logged is set.
+    static stage_line_reading read_stage_line(int b, const std::string& line, bool logged);
+    // Whether the store's version line is there but cannot be read.
+    static bool is_version_damaged(const engine::prefs& store, const engine::prefs_reading& reading);
     // The store key of a logical field name; any other name is its own key; none for none.
     static std::optional<std::string_view> change_name(std::optional<std::string_view> st);
     // The store key of a logical field name (never none).

@@ -18,6 +18,7 @@ namespace quill {
 
 std::vector<std::string> load_stage_data::textMessage;
 std::vector<std::string> load_stage_data::textWords;
+std::vector<std::size_t> load_stage_data::word_start;
 int load_stage_data::rowLength = 0;
 int load_stage_data::columnLength = load_stage_data::field_columns;
 
@@ -38,10 +39,6 @@ bool is_same_text_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
-// The fields of each row held in textWords (at most the table's width), by row of the last
-// text read: what the next text must empty, and where a section finds a row's fields.
-std::vector<std::size_t> held_fields;  // the game's own static state
-
 // Characters the cleaning of a row drops.
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 bool is_space(char c) { return c == ' '; }
@@ -54,60 +51,84 @@ std::size_t count_rows(std::string_view text)
     return rows;
 }
 
-// The fields of a row that the reader looks at: no more than the field table is wide.
+// The fields the rows of text hold: each row's own, no more than a row may hold. Known
+// before the rows are cut, so the field list is allocated once at its size, not grown by
+// doubling to as much again.
+std::size_t count_held_fields(std::string_view text)
+{
+    const std::size_t width = static_cast<std::size_t>(load_stage_data::field_columns);
+    std::size_t total = 0;
+    std::size_t in_row = 1;
+    for (char c : text) {
+        if (c == ',') {
+            ++in_row;
+        } else if (c == '\n') {
+            total += std::min(in_row, width);
+            in_row = 1;
+        }
+    }
+    return total + std::min(in_row, width);
+}
+
+// The fields of a row that the reader looks at: no more than a row may hold.
 std::span<const std::string> get_row_fields(int row)
 {
     const std::size_t i = static_cast<std::size_t>(row);
-    return {load_stage_data::textWords.data() + i * static_cast<std::size_t>(load_stage_data::field_columns),
-            held_fields[i]};
+    const auto& start = load_stage_data::word_start;
+    return {load_stage_data::textWords.data() + start[i], start[i + 1] - start[i]};
 }
 
-// Puts row i's comma-separated fields (empty ones included, "" is one empty field) into its
-// cells of the field table and empties the cells the last text left beyond them; fields past
-// the table's width are beyond what a row may hold and are left out. Returns how many fields
-// the row has, those left out included.
-std::size_t fill_row_fields(std::size_t i)
+// Appends row i's comma-separated fields (empty ones included, "" is one empty field) to the
+// field list from entry next on, writing over the strings the last text left there; fields
+// past the 129th are beyond what a row may hold and are left out. Returns how many fields the
+// row has, those left out included; next moves past the ones kept.
+std::size_t append_row_fields(std::size_t i, std::size_t& next)
 {
     const std::string& row = load_stage_data::textMessage[i];
+    auto& words = load_stage_data::textWords;
     const std::size_t width = static_cast<std::size_t>(load_stage_data::field_columns);
-    std::string* cells = load_stage_data::textWords.data() + i * width;
     std::size_t fields = 0;
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = row.find(',', from);
         const std::size_t end = comma == std::string::npos ? row.size() : comma;
-        if (fields < width) cells[fields].assign(row, from, end - from);
+        if (fields < width) {
+            if (next == words.size()) words.emplace_back();
+            words[next++].assign(row, from, end - from);
+        }
         ++fields;
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
-    const std::size_t held = std::min(fields, width);
-    for (std::size_t j = held; j < held_fields[i]; ++j) cells[j].clear();
-    held_fields[i] = held;
     return fields;
 }
 
-// Cuts the text into rows, cleans them and fills the field table, logging every row. The rows
-// and cells of the last text are written over where they are, so that a load allocates only
-// where a text is longer or wider than any before it.
+// Gives back what a far longer text left reserved, so that the reader holds about what its
+// last text needs.
+template <class T>
+void release_excess(std::vector<T>& list)
+{
+    constexpr std::size_t small = 4096;  // entries always worth keeping
+    if (list.capacity() > small && list.capacity() > 4 * list.size()) list.shrink_to_fit();
+}
+
+// Cuts the text into rows, cleans them and lists their fields, logging every row. The rows
+// and fields of the last text are written over where they are, so that a load allocates only
+// where a text is longer than those before it; a row holds only the fields it has.
 void read_rows(std::string_view text)
 {
     auto& rows = load_stage_data::textMessage;
     auto& words = load_stage_data::textWords;
+    auto& start = load_stage_data::word_start;
     load_stage_data::columnLength = load_stage_data::field_columns;
-    const std::size_t width = static_cast<std::size_t>(load_stage_data::columnLength);
-    if (words.size() != rows.size() * width || held_fields.size() != rows.size()) {
-        // Not as the last load left them: start from an empty table.
-        words.assign(rows.size() * width, std::string());
-        held_fields.assign(rows.size(), 0);
-    }
     const std::size_t row_count = count_rows(text);
     rows.resize(row_count);
-    words.resize(row_count * width);
-    held_fields.resize(row_count, 0);
+    start.resize(row_count + 1);
+    words.reserve(count_held_fields(text));
     load_stage_data::rowLength = static_cast<int>(row_count);
 
     std::size_t from = 0;
+    std::size_t next = 0;
     for (std::size_t i = 0; i < row_count; ++i) {
         std::size_t lf = text.find('\n', from);
         if (lf == std::string_view::npos) lf = text.size();
@@ -115,9 +136,15 @@ void read_rows(std::string_view text)
         row.assign(text.substr(from, lf - from));
         std::erase_if(row, [](char c) { return is_line_end(c) || is_space(c); });
         from = lf + 1;
-        const std::size_t fields = fill_row_fields(i);
+        start[i] = next;
+        const std::size_t fields = append_row_fields(i, next);
         log_line("LOAD: LINE:", static_cast<int>(i), "  LENG:", static_cast<int>(fields), "  ", row);
     }
+    start[row_count] = next;
+    words.resize(next);
+    release_excess(rows);
+    release_excess(words);
+    release_excess(start);
 }
 
 // Appends the integer fields of rows tag and tag + 1 to entries, up to its size; a tag on

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +38,14 @@ public:
     static constexpr int result_no_anser_tag = -32;  // no "#ANSER" row
     static constexpr int result_no_quest_tag = -42;  // no "#QUEST" row
 
-    static constexpr int field_columns = 129;        // width of textWords
+    static constexpr int field_columns = 129;        // most fields a row may hold
 
     // ---- The last text read --------------------------------------------------------------
     static std::vector<std::string> textMessage;     // its rows, cleaned
-    static std::vector<std::string> textWords;       // its fields, row i at i * columnLength
+    static std::vector<std::string> textWords;       // its fields, row after row, each row's own only
+    static std::vector<std::size_t> word_start;      // row i's fields: textWords[word_start[i]] on, rowLength + 1 entries
     static int rowLength;                            // rows of it
-    static int columnLength;                         // width of textWords, always 129
+    static int columnLength;                         // most fields a row holds, always 129
 
     // Reads stage lv from its text resource into gamemain::stage_data_work; a result_ code.
     static int load_stage(int lv);

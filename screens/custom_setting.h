@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "shell/main.h"
 #include "shell/screen_object.h"
 
 namespace quill {
 
 class custom_setting {
 public:
-    static constexpr int language_count = 5;
+    static constexpr int language_count = main::area_count;
     static constexpr int generation_count = 256;  // loop_count wraps here
 
     // ---- Object ids (custom_setting_obj) -------------------------------------------------

@@ -1,11 +1,13 @@
 // The game flow: one game from the stage load through play to the result, the clear bonus
 // and the bookkeeping of progress. Play itself is the play screen's (quill_main); this file
-// decides what a finished play means. Nothing here is saved: the sequencer's next save at
-// "init" (or before an interstitial or the review request) writes what changed.
+// decides what a finished play means. Progress is saved when it is made: a first clear (with
+// the next stage opened) as soon as the result counts it, the bonus hint when it is granted;
+// the sequencer's saves at its save points write everything else.
 #include "screens/gamemain.h"
 
 #include <limits>
 
+#include "progress/player_data.h"
 #include "puzzle/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "shell/log.h"
@@ -29,7 +31,7 @@ constexpr float ok_x = 0;
 constexpr float ok_y = -223;
 constexpr float ok_half = 100;
 
-constexpr int bonus_every = 4;          // first clears per bonus box: the count must pass 3
+constexpr int bonus_every = main::clear_bonus_every;  // first clears per bonus box: the count must pass 3
 constexpr int bonus_hints = 1;
 
 // Frames each bonus phase lasts (it moves on once its counter passes the value).
@@ -100,6 +102,15 @@ void record_clear()
         }
     }
     if (info) *info = stage_cleared;
+    if (state != stage_cleared) {
+        // Saved at once, with the next stage open, so that a game closed on the result keeps
+        // the clear and no store holds a cleared stage before a locked one.
+        if (main::stage_level < main::max_stage) {
+            int* next = find_stage_info(main::stage_level + 1);
+            if (next && *next == 0) *next = stage_open;
+        }
+        player_data::save_all();
+    }
 }
 
 bool is_ok_tap()
@@ -154,6 +165,7 @@ void run_result_bonus()
         // Done: the hint is granted and the result answers its OK button from the next frame.
         main::get_hint_num(bonus_hints);
         main::clear_bonus_num = 0;
+        player_data::save_all();
         step = phase_start;
         gamemain::wait_ctr = result_book_frame;
         gamemain::game_step = "result_step";

@@ -4,6 +4,7 @@
 
 #include "ads/koukoku.h"
 #include "engine/context.h"
+#include "progress/player_data.h"
 #include "shell/config.h"
 #include "shell/host.h"
 #include "shell/main.h"
@@ -162,6 +163,7 @@ void title_main::run_bonus_state()
             main::se_press();
         } else if (is_take_tap()) {
             main::get_hint_num(bonus_hints);
+            player_data::save_all();  // a bonus taken is kept even if the game closes now
             dayly_bonus_step = bonus_closed;
             main::se_press();
         }
@@ -189,6 +191,7 @@ void title_main::run_bonus_state()
     case bonus_reward:
         if (is_take_tap()) {
             main::get_hint_num(dayly_bonus_type == 1 ? bonus_hints_video : bonus_hints);
+            player_data::save_all();
             dayly_bonus_step = bonus_closed;
             main::se_press();
         }

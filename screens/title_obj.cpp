@@ -118,7 +118,8 @@ void title_obj::apply_id_rule()
         set_position(0, 0);
         break;
     case title_main::id_review_yes:
-        set_tex_name(img::rev_ok_.get_name(0));
+        // The review's own yes plate: the result's OK picture is far smaller than this box.
+        set_tex_name(img::rev_ok_.get_name(2));
         set_sort(order_review_button);
         set_position(-148, -424);
         break;

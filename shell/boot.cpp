@@ -24,6 +24,8 @@ void register_behaviours(engine::prefab_library& prefabs)
     register_screen_behaviours(prefabs);
 }
 
+engine::game_names game_boot::get_names() const { return {"quill", "Quill"}; }
+
 void game_boot::begin_game(engine::context& ctx, const engine::app_options& options)
 {
     host::ctx = &ctx;

@@ -11,6 +11,8 @@ namespace quill {
 
 class game_boot : public engine::game_hooks {
 public:
+    // "quill" and "Quill".
+    engine::game_names get_names() const override;
     // Registers the behaviours and spawns the start scene.
     void begin_game(engine::context& ctx, const engine::app_options& options) override;
     // Writes the state dump (name=value lines).

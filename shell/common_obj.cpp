@@ -18,6 +18,23 @@ constexpr float square_top = 1000;      // squares above this re-enter at the bo
 constexpr float square_bottom = -1000;
 constexpr float min_speed = 0.5f;       // units per frame
 constexpr float max_speed = 2.0f;
+
+// Sizes of the pictures that must fill the screen, in virtual units at scale 1. On a wide
+// screen the design's 540 half width is no longer the visible half width, so those pictures
+// grow until they reach the sides; wherever v_scale alone already reaches them (every
+// portrait shape and a little beyond) the scale stays exactly v_scale.
+constexpr float design_half_width = 540;
+constexpr float cover_margin = 2;               // units past the sides, so no edge falls on the last pixel
+constexpr float shutter_open_inner_edge = 880;  // the open halves' inner edges: 1380 less half of 1000
+constexpr float back_half_width = 740;          // half the 1480-wide background
+
+// The scale at which a picture whose relevant edge stands at edge units reaches the visible
+// area's sides, and never less than v_scale.
+float get_cover_scale(float edge)
+{
+    const float needed = maincamera::w_scale * (design_half_width + cover_margin) / edge;
+    return std::max(maincamera::v_scale, needed);
+}
 }  // namespace
 
 void common_obj::on_create()
@@ -46,9 +63,11 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 
 void common_obj::apply_id_rule()
 {
-    const float v = maincamera::v_scale;
     switch (id) {
     case id_shutter: {
+        // Open, the halves must lie wholly outside; closed, they cover everything (the open
+        // inner edge is the tighter of the two).
+        const float v = get_cover_scale(shutter_open_inner_edge);
         set_tex_name(img::com_shutter.get_name(sub_id));
         set_sort(sort_order::shutter);
         const float o = (30.0f * static_cast<float>(main::fade_time) - 1380.0f) * v;
@@ -56,13 +75,15 @@ void common_obj::apply_id_rule()
         set_scale(v, v);
         break;
     }
-    case id_background:
+    case id_background: {
+        const float v = get_cover_scale(back_half_width);
         set_sort(sort_order::background);
         set_position(0, 0);
         set_tex_name(img::com_back_.get_name(0));
         set_scale(v, v);
         set_color(1, 1, 1, 1);
         break;
+    }
     case id_rising_square:
         set_sort(sort_order::rising_squares);
         if (_mate.size() > 1) set_material(_mate[1]);

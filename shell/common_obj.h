@@ -1,7 +1,7 @@
 // common_obj: the pictures that stay on screen for the whole run, whatever screen is shown:
 // the two shutter halves, the background, the rising squares, the house-ad banner and the
 // how-to panel. Spawned once at start-up and never retired; each redraws itself every frame
-// from main's shared state and the camera's v_scale.
+// from main's shared state and the camera's v_scale (and w_scale, on wide screens).
 #pragma once
 
 #include <vector>

@@ -110,7 +110,7 @@ private:
     S(gam_hint_bd)                                                           \
     S(bns_eff_00)                                                            \
     S(gam_clear_bd)                                                          \
-    N(rev_ok_, 0, 1)                                                         \
+    N(rev_ok_, 0, 2)                                                         \
     N(gam_boxbar_, 0, 4)                                                     \
     N(gam_box_, 0, 1)                                                        \
     S(gam_box_eff_00)                                                        \

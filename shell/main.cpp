@@ -45,6 +45,7 @@ void main::on_start()
 {
     stage_info.fill(0);
     nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
     if (is_debugmode && is_debugmode_reset_savedata && host::ctx) host::ctx->store.erase_all();
     player_data::vertioncheck();
     player_data::load_all();
@@ -103,6 +104,9 @@ void main::check_howto_panel()
         now_disp_info_time = 0;
         se_press();
     }
+    // A finger on the glass while the panel is up belongs to the panel, the one that closes it
+    // included: the screens below see it only as a fresh press after it has been lifted.
+    if (press_on) is_press_swallowed = true;
     press_trg = false;
     press_on = false;
 }
@@ -277,15 +281,25 @@ void main::on_quit() { koukoku::koukoku_finish(); }
 
 void main::input_check()
 {
+    // The rising edge comes from the pointer's own state, not from press_on: the frame routine
+    // clears press_on while a panel is up, and a held finger must still be one press.
+    // A platform overlay that covers the game (an advertisement) keeps the pointer to itself.
+    const bool down = host::ctx && host::ctx->pointer.down && host::ctx->pointer_covers <= 0;
     press_trg = false;
-    if (host::ctx && host::ctx->pointer.down) {
+    if (down) {
         const engine::vec3 w = host::ctx->view.get_screen_to_world({host::ctx->pointer.x, host::ctx->pointer.y, 10});
         press_x = w.x;
         press_y = w.y;
-        if (!press_on) press_trg = true;
+        press_trg = !was_pointer_down;
         press_on = true;
     } else {
         press_on = false;
+        is_press_swallowed = false;
+    }
+    was_pointer_down = down;
+    if (is_press_swallowed) {
+        press_on = false;
+        press_trg = false;
     }
 }
 

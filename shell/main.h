@@ -32,6 +32,8 @@ public:
     static int max_stage;                         // playable stages
     static int max_disp_stage;                    // stage slots shown by the stage select
     static constexpr int max_data_stage = 400;    // entries of stage_info kept in the save
+    static constexpr int area_count = 5;          // display languages: area_tex_code 0 .. 4
+    static constexpr int clear_bonus_every = 4;   // first clears per clear bonus: clear_bonus_num 0 .. 4
     static float touch_lv;                        // touch radius in virtual units
     static int inter_movie_timng;                 // interstitial every n-th game; <= 0 never
     static int review_stage;                      // clearing it raises the review request
@@ -42,6 +44,8 @@ public:
     static bool press_trg;                        // pointer went down this frame
     static float press_x;                         // virtual x, kept after release
     static float press_y;                         // virtual y, kept after release
+    static bool was_pointer_down;                 // the pointer's own state last frame (edge source)
+    static bool is_press_swallowed;               // this press was taken by a panel; hidden until lifted
 
     // ---- Shutter, banner, how-to panel ---------------------------------------------------
     static bool fade_on;                          // shutter request: true = close
@@ -85,7 +89,8 @@ public:
     void on_quit() override;
 
     // ---- Operations ----------------------------------------------------------------------
-    // Samples the pointer into press_on, press_trg, press_x, press_y.
+    // Samples the pointer into press_on, press_trg, press_x, press_y; a swallowed press
+    // reads as up until it is lifted.
     static void input_check();
     // Spawns one overlay object ("common_obj" gets its ids; page id 0).
     static void prefab_load(const std::string& prefab_name, int set_id, int set_sub_id,
@@ -110,7 +115,7 @@ public:
     // Opens the banner's store page on a tap inside its box and swallows the tap.
     static void check_banner_tap();
     // Counts the how-to panel's frames, dismisses it on a late enough tap, and keeps the
-    // pointer from every screen while it is up.
+    // pointer from every screen while it is up (and a press it saw, until that is lifted).
     static void check_howto_panel();
 
     int rev_check = 0;                            // 2 once the review request has started

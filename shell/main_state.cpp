@@ -25,6 +25,8 @@ bool main::press_on = false;
 bool main::press_trg = false;
 float main::press_x = 0;
 float main::press_y = 0;
+bool main::was_pointer_down = false;
+bool main::is_press_swallowed = false;
 
 bool main::fade_on = false;
 int main::fade_time = 0;

@@ -8,6 +8,7 @@
 namespace quill {
 
 float maincamera::v_scale = 1.0f;
+float maincamera::w_scale = 1.0f;
 
 namespace {
 constexpr float design_aspect = 0.5625f;   // 1080 / 1920
@@ -19,6 +20,13 @@ float maincamera::get_v_scale(int width_px, int height_px)
     if (width_px <= 0 || height_px <= 0) return 1.0f;
     const float v = design_aspect / (static_cast<float>(width_px) / static_cast<float>(height_px));
     return v < 1.0f ? 1.0f : v;
+}
+
+float maincamera::get_w_scale(int width_px, int height_px)
+{
+    if (width_px <= 0 || height_px <= 0) return 1.0f;
+    const float w = (static_cast<float>(width_px) / static_cast<float>(height_px)) / design_aspect;
+    return w < 1.0f ? 1.0f : w;
 }
 
 void maincamera::on_create() { on_start(); }
@@ -33,6 +41,7 @@ void maincamera::on_frame()
 {
     if (!cam) return;
     v_scale = get_v_scale(cam->get_screen_width(), cam->get_screen_height());
+    w_scale = get_w_scale(cam->get_screen_width(), cam->get_screen_height());
     cam->set_orthographic_size(v_scale * design_half_height);
 }
 

@@ -15,6 +15,7 @@ namespace quill {
 class maincamera : public engine::behaviour {
 public:
     static float v_scale;  // visible height / 1920, never below 1
+    static float w_scale;  // visible width / 1080, never below 1 (above 1 only on wide screens)
 
     engine::camera* cam = nullptr;  // the engine's camera
 
@@ -28,6 +29,8 @@ public:
 
     // v_scale for a screen size in pixels (single precision, as the camera uses it).
     static float get_v_scale(int width_px, int height_px);
+    // w_scale for a screen size in pixels; exactly 1 wherever v_scale is above 1.
+    static float get_w_scale(int width_px, int height_px);
 };
 
 }  // namespace quill

@@ -12,6 +12,7 @@
 #include "ads/ad_sdk.h"
 #include "ads/ad_standin.h"
 #include "ads/koukoku.h"
+#include "shell/main.h"
 #include "shell/sort_orders.h"
 #include "support/test_context.h"
 
@@ -155,6 +156,41 @@ TEST(ad_standin, a_showing_covers_the_game_from_start_to_end)
     EXPECT_FALSE(u->is_showing());
     EXPECT_FALSE(cover->enabled);
     EXPECT_EQ(koukoku::movie_status, 4);
+}
+
+TEST(ad_standin, no_touch_reaches_the_game_while_a_showing_covers_it)
+{
+    struct cover_case {
+        const char* mode;
+        bool inter;       // an interstitial, else a rewarded video
+        int gone;         // frame of the close (or the failure) that ends the showing
+    };
+    const cover_case cases[] = {
+        {"ready", false, 401}, {"ready", true, 401}, {"fail", false, 130}, {"fail", true, 130}};
+    struct press {
+        int from, to;  // down in frames from .. to - 1
+    };
+    for (const cover_case& c : cases) {
+        standin_scene s(c.mode);
+        s.game->actions[100] = [&c] { c.inter ? koukoku::start_inter_disp() : koukoku::start_movie_reward(); };
+        // The tap that asked for the showing, taps under it, one held across its end, a fresh
+        // tap after it.
+        const press presses[] = {{99, 103}, {110, 112}, {c.gone - 10, c.gone + 20}, {c.gone + 30, c.gone + 32}};
+        std::vector<int> trg, on;
+        for (int f = 0; f <= c.gone + 40; ++f) {
+            bool down = false;
+            for (const press& p : presses) down = down || (p.from <= f && f < p.to);
+            if (down) s.t.set_pointer_down(0, -800);
+            else s.t.set_pointer_up();
+            s.run_through(f);
+            main::input_check();  // the game's frame routine comes after the utilities
+            if (main::press_trg) trg.push_back(f);
+            if (main::press_on) on.push_back(f);
+        }
+        EXPECT_EQ(trg, (std::vector<int>{99, c.gone + 30})) << c.mode << c.inter;
+        EXPECT_EQ(on, (std::vector<int>{99, 100, c.gone + 30, c.gone + 31})) << c.mode << c.inter;
+        EXPECT_EQ(s.t.ctx->pointer_covers, 0) << c.mode << c.inter;
+    }
 }
 
 TEST(ad_standin, an_interstitial_holds_the_sequencer_until_it_ends)

@@ -151,5 +151,32 @@ TEST(play_road, the_fourth_first_clear_opens_the_bonus_box_and_grants_a_hint)
     EXPECT_TRUE(is_png(flying));
 }
 
+TEST(play_road, a_game_closed_on_the_result_after_a_first_clear_keeps_the_clear)
+{
+    const auto taps = get_answer_taps(1);
+    if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_e2e_resource_dir() << " yet";
+
+    headless_run r;
+    r.add_tap(80, -350, 700, 1);  // leave the first-launch settings screen
+    r.add_tap(160, 0, -100, 1);   // play
+    r.add_tap(280, 0, 0, 1);      // dismiss how-to panel 0
+    long f = 300;
+    for (const xy& t : *taps) {
+        r.add_tap(f, t.x, t.y, 1);
+        f += move_gap;
+    }
+    const long last = f - move_gap;
+    // The run ends on the result a few frames after the clear is counted, before its OK.
+    ASSERT_EQ(r.run(last + clear_counted + 5, {"--resources", get_e2e_resource_dir()}), 0);
+    EXPECT_EQ(r.get_value("gamemain.game_step"), "result_step");
+    EXPECT_EQ(r.get_value("player_data.save_count"), "3");  // "init" twice, then the clear
+
+    ASSERT_EQ(r.run(10, {"--resources", get_e2e_resource_dir()}), 0);
+    EXPECT_EQ(get_entry(r.get_value("main.stage_info"), 1), "2");
+    EXPECT_EQ(get_entry(r.get_value("main.stage_info"), 2), "1");
+    EXPECT_EQ(r.get_value("main.stage_level"), "2");
+    EXPECT_EQ(r.get_value("main.clear_bonus_num"), "1");
+}
+
 }  // namespace
 }  // namespace quill

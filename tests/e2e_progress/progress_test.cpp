@@ -2,8 +2,17 @@
 // game running on with every advertising stand-in mode, as `quill --headless` shows them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/headless_run.h"
 
@@ -138,6 +147,70 @@ TEST(progress_e2e, a_daily_bonus_video_doubles_the_hints_only_when_it_plays)
             EXPECT_EQ(find_trace_frame(r, event, play), play + after) << c.mode << ": " << event;
         for (const std::string& event : c.never) EXPECT_EQ(find_trace_frame(r, event), -1) << c.mode << ": " << event;
     }
+}
+
+// Runs quill with args, its stderr into err_file; returns the process id.
+pid_t start_quill(std::vector<std::string> args, const std::string& err_file)
+{
+    args.insert(args.begin(), QUILL_BINARY);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whether some process holds the data folder's lock.
+bool is_folder_locked(const std::string& folder)
+{
+    const int fd = open((folder + "/preferences.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(progress_e2e, a_second_game_on_the_same_data_folder_is_refused_and_touches_nothing)
+{
+    headless_run first;
+    const std::string data = first.get_data_folder();
+    const pid_t running = start_quill({"--headless", "--frames", "100000000", "--data", data}, first.get_folder() + "/err1");
+    for (int i = 0; i < 500 && !is_folder_locked(data); ++i) usleep(10000);
+    ASSERT_TRUE(is_folder_locked(data));
+    usleep(300000);  // well past its saves at start-up and at "init"
+    const std::string store = read_all(data + "/preferences.tsv");
+    const std::string backup = read_all(data + "/preferences.tsv.bak");
+    ASSERT_FALSE(store.empty());
+
+    const std::string state = first.get_folder() + "/second_state.txt";
+    const pid_t second = start_quill({"--headless", "--frames", "60", "--data", data, "--state-out", state},
+                                     first.get_folder() + "/err2");
+    int status = 0;
+    waitpid(second, &status, 0);
+    kill(running, SIGKILL);
+    int first_status = 0;
+    waitpid(running, &first_status, 0);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_all(first.get_folder() + "/err2"), "quill: " + data + " is in use by another Quill\n");
+    EXPECT_EQ(read_all(data + "/preferences.tsv"), store);
+    EXPECT_EQ(read_all(data + "/preferences.tsv.bak"), backup);
+    EXPECT_FALSE(std::filesystem::exists(state));
 }
 
 }  // namespace

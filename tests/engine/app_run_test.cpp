@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "engine/app.h"
@@ -70,6 +71,7 @@ private:
 class probe_game : public engine::game_hooks {
 public:
     observations seen;
+    engine::game_names get_names() const override { return {"probe", "Probe"}; }
     void begin_game(engine::context& ctx, const engine::app_options&) override
     {
         ctx.world.create_object("main").add_behaviour(std::make_unique<probe>(ctx, seen));
@@ -100,6 +102,22 @@ protected:
     engine::app_options opt;
     probe_game game;
 };
+
+TEST_F(headless_run_test, a_data_folder_held_by_another_game_stops_the_run_with_the_games_own_names)
+{
+    engine::folder_lock other;
+    std::string error;
+    ASSERT_EQ(other.lock_folder(out.get_path(), error), engine::folder_lock::result::locked);
+    opt.data_dir = out.get_path();
+    opt.state_out = out.get_file("state.txt");
+    probe_game game;
+    ::testing::internal::CaptureStderr();
+    const int status = engine::run_app(opt, game);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "probe: " + out.get_path() + " is in use by another Probe\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(game.seen.frames.empty());
+    EXPECT_FALSE(std::filesystem::exists(opt.state_out));
+}
 
 TEST_F(headless_run_test, frames_clock_random_numbers_and_quit)
 {

@@ -1,7 +1,9 @@
 // The store survives being killed at any instant: a child process flushes one state after
 // another while the parent kills it with SIGKILL at random moments, many times over; after
-// every kill the file must read back, with no line skipped, as exactly one of the states the
-// child flushed (or the state from before it started).
+// every kill the store and its backup must each read back, with no line skipped, as exactly
+// one of the states the child flushed (or the state from before it started), and at least
+// one of them must be there (a kill between the two renames of a flush leaves only the
+// backup).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -63,6 +65,7 @@ TEST(prefs_crash, a_store_killed_at_any_instant_reads_back_whole)
     int last_started = 0;  // states 1.. are flushed by the children, each from a new number
     constexpr int kills = 200;
     int states_seen = 0;
+    int backup_only = 0;
 
     for (int k = 0; k < kills; ++k) {
         const int first = last_started + 1;
@@ -86,12 +89,23 @@ TEST(prefs_crash, a_store_killed_at_any_instant_reads_back_whole)
         recording_log log;
         engine::file_prefs loaded(dir.get_path(), log);
         loaded.load();
-        EXPECT_TRUE(log.lines.empty()) << "kill " << k << ": " << log.lines.front();
-        const int n = loaded.get_int("state", -1);
-        ASSERT_TRUE(n == 0 || (n > 0 && n <= last_started)) << "kill " << k << ": state " << n;
-        ASSERT_TRUE(is_state(loaded, n, dir.get_path())) << "kill " << k << ": state " << n << " is not whole";
-        if (n != 0) ++states_seen;
+        int found = 0;
+        for (const engine::prefs_generation g : {engine::prefs_generation::current, engine::prefs_generation::previous}) {
+            const engine::prefs_reading r = loaded.load_generation(g);
+            if (!r.is_found) {
+                if (g == engine::prefs_generation::current) ++backup_only;
+                continue;
+            }
+            ++found;
+            EXPECT_TRUE(log.lines.empty()) << "kill " << k << ": " << log.lines.front();
+            const int n = loaded.get_int("state", -1);
+            ASSERT_TRUE(n == 0 || (n > 0 && n <= last_started)) << "kill " << k << ": state " << n;
+            ASSERT_TRUE(is_state(loaded, n, dir.get_path())) << "kill " << k << ": state " << n << " is not whole";
+            if (n != 0 && g == engine::prefs_generation::current) ++states_seen;
+        }
+        ASSERT_GE(found, 1) << "kill " << k << ": neither the store nor its backup is there";
     }
+    RecordProperty("kills_leaving_only_the_backup", backup_only);
     // Not a timing test: only a sign that the kills did land in the middle of flushing.
     RecordProperty("kills_after_a_flush", states_seen);
 }

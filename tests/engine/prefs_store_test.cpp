@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "engine/prefs_store.h"
 #include "engine/scratch_folder.h"
@@ -116,8 +117,9 @@ TEST_F(prefs_store_test, a_half_written_temporary_file_is_ignored_and_replaced)
         s.set_int("level", 3);
         ASSERT_TRUE(s.flush());
     }
-    // A flush that died before its rename.
-    engine_testing::write_text(dir.get_file(engine::file_prefs::temp_file_name), "level\tint\t9\nhalf\ts");
+    // A flush of an earlier run that died before its rename.
+    const std::string stale = dir.get_file(std::string(engine::file_prefs::file_name) + engine::file_prefs::temp_suffix + "999999");
+    engine_testing::write_text(stale, "level\tint\t9\nhalf\ts");
     auto s = reopen();
     EXPECT_EQ(s->get_int("level", 0), 3);
     EXPECT_FALSE(s->has_key("half"));
@@ -126,7 +128,8 @@ TEST_F(prefs_store_test, a_half_written_temporary_file_is_ignored_and_replaced)
     s->set_int("level", 4);
     ASSERT_TRUE(s->flush());
     EXPECT_EQ(reopen()->get_int("level", 0), 4);
-    EXPECT_FALSE(std::filesystem::exists(dir.get_file(engine::file_prefs::temp_file_name)));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(s->get_temp_path()));
 }
 
 TEST_F(prefs_store_test, an_unwritable_folder_fails_the_flush_logged_once_and_the_store_goes_on)
@@ -171,6 +174,108 @@ TEST_F(prefs_store_test, a_missing_folder_is_made_at_the_first_flush)
     EXPECT_TRUE(log.lines.empty()) << "no file yet is a fresh store, not damage";
     s.set_int("n", 1);
     EXPECT_TRUE(s.flush());
+}
+
+TEST_F(prefs_store_test, each_flush_keeps_the_store_it_replaces_as_the_backup)
+{
+    engine::file_prefs s(dir.get_path(), log);
+    for (int n = 1; n <= 3; ++n) {
+        s.set_int("n", n);
+        ASSERT_TRUE(s.flush());
+    }
+    auto loaded = reopen();
+    EXPECT_EQ(loaded->get_int("n", 0), 3);
+    EXPECT_EQ(loaded->load_generation(engine::prefs_generation::previous).skipped_lines, 0);
+    EXPECT_EQ(loaded->get_int("n", 0), 2);
+    EXPECT_EQ(loaded->load_generation(engine::prefs_generation::current).skipped_lines, 0);
+    EXPECT_EQ(loaded->get_int("n", 0), 3);
+}
+
+TEST_F(prefs_store_test, the_backup_chosen_over_a_damaged_store_is_kept_by_the_next_flush)
+{
+    {
+        engine::file_prefs s(dir.get_path(), log);
+        s.set_int("n", 1);
+        ASSERT_TRUE(s.flush());
+        s.set_int("n", 2);
+        ASSERT_TRUE(s.flush());
+    }
+    engine_testing::write_text(get_store_file(), "n\tint\t2x\n");
+    auto s = reopen();
+    EXPECT_EQ(s->get_reading().skipped_lines, 1);
+    EXPECT_EQ(s->get_reading().damaged_keys, std::vector<std::string>{"n"});
+    s->load_generation(engine::prefs_generation::previous);
+    s->set_int("n", 5);
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->get_int("n", 0), 5);
+    // The damaged file was not kept: the backup is still the clean one.
+    EXPECT_EQ(engine_testing::read_text(s->get_backup_path()), "n\tint\t1\n");
+}
+
+TEST_F(prefs_store_test, a_store_that_cannot_be_read_is_never_written_and_says_so_once)
+{
+    std::filesystem::create_directories(get_store_file());  // a folder in the store's place
+    auto s = reopen();
+    EXPECT_FALSE(s->get_reading().is_readable);
+    s->set_int("n", 1);
+    EXPECT_FALSE(s->flush());
+    EXPECT_FALSE(s->flush());
+    EXPECT_TRUE(std::filesystem::is_directory(get_store_file()));
+    EXPECT_FALSE(std::filesystem::exists(s->get_backup_path()));
+    int failed = 0;
+    for (const std::string& l : log.lines) failed += l.starts_with("PREFS FLUSH FAILED: not written");
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(prefs_store_test, a_store_that_is_a_link_stays_one_and_its_target_is_replaced_beside_it)
+{
+    const std::string real_folder = dir.get_file("elsewhere");
+    std::filesystem::create_directories(real_folder);
+    engine_testing::write_text(real_folder + "/real.tsv", "n\tint\t1\n");
+    std::filesystem::create_symlink(real_folder + "/real.tsv", get_store_file());
+    auto s = reopen();
+    EXPECT_EQ(s->get_int("n", 0), 1);
+    s->set_int("n", 2);
+    ASSERT_TRUE(s->flush());
+    EXPECT_TRUE(std::filesystem::is_symlink(get_store_file()));
+    EXPECT_EQ(engine_testing::read_text(real_folder + "/real.tsv"), "n\tint\t2\n");
+    EXPECT_EQ(engine_testing::read_text(real_folder + "/real.tsv.bak"), "n\tint\t1\n");
+    EXPECT_FALSE(std::filesystem::exists(get_store_file() + engine::file_prefs::backup_suffix));
+    EXPECT_EQ(reopen()->load_generation(engine::prefs_generation::previous).is_found, true);
+}
+
+TEST_F(prefs_store_test, a_second_lock_on_one_folder_is_refused_until_the_first_lets_go)
+{
+    engine::folder_lock first, second;
+    std::string error;
+    ASSERT_EQ(first.lock_folder(dir.get_path(), error), engine::folder_lock::result::locked);
+    EXPECT_EQ(second.lock_folder(dir.get_path(), error), engine::folder_lock::result::in_use);
+    first.unlock_folder();
+    EXPECT_EQ(second.lock_folder(dir.get_path(), error), engine::folder_lock::result::locked);
+}
+
+// ---- Whole-file reads -------------------------------------------------------------------
+
+TEST_F(prefs_store_test, the_whole_file_reader_refuses_what_is_not_a_plain_file_within_its_limit)
+{
+    engine_testing::write_text(dir.get_file("small"), "12345");
+    ASSERT_EQ(mkfifo(dir.get_file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.get_file("zero"));
+    struct read_case {
+        const char* name;
+        std::size_t limit;
+        bool reads;
+    };
+    const read_case cases[] = {
+        {"small", 5, true}, {"small", 4, false}, {"fifo", 100, false}, {"zero", 100, false}, {".", 100, false},
+        {"absent", 100, false},
+    };
+    for (const read_case& c : cases) {
+        const engine::file_read r = engine::read_whole_file(dir.get_file(c.name), c.limit);
+        EXPECT_EQ(r.text.has_value(), c.reads) << c.name << " " << c.limit;
+        EXPECT_EQ(r.reason.empty(), c.reads) << c.name;
+        EXPECT_EQ(r.is_missing, std::string(c.name) == "absent") << c.name;
+    }
 }
 
 TEST(pref_escapes, unescape_refuses_unknown_and_unfinished_escapes)

@@ -2,14 +2,20 @@
 // clock of the harness, the platform kind, text resources by path and the frame-stamped trace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
 
 #include "engine/clocks.h"
+#include "engine/file_text.h"
 #include "engine/platform_services.h"
 #include "engine/random.h"
 #include "engine/scratch_folder.h"
@@ -107,18 +113,36 @@ private:
 TEST_F(zone_test, the_zone_offset_follows_tz_and_daylight_saving)
 {
     std::int64_t frame = 0;
-    const auto summer = *engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::local);
-    const auto winter = *engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::local);
+    const auto start = *engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::local);
+    const std::int64_t summer = engine::date_time::parse_iso("2026-07-01T12:00:00", engine::time_kind::utc)->get_ticks();
+    const std::int64_t winter = engine::date_time::parse_iso("2026-01-15T12:00:00", engine::time_kind::utc)->get_ticks();
+    const engine::stepped_clock stepped(start, frame);
+    const engine::real_clock real;
 
     set_zone("UTC0");
-    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 0);
-    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 0);
+    EXPECT_EQ(stepped.get_offset_at_utc(summer), 0);
+    EXPECT_EQ(real.get_offset_at_utc(summer), 0);
     set_zone("JST-9");
-    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 9 * 3600);
-    EXPECT_EQ(engine::real_clock().get_zone_offset_seconds(), 9 * 3600);
+    EXPECT_EQ(stepped.get_offset_at_utc(winter), 9 * 3600);
+    EXPECT_EQ(real.get_offset_at_utc(winter), 9 * 3600);
     set_zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    EXPECT_EQ(engine::stepped_clock(winter, frame).get_zone_offset_seconds(), 3600);
-    EXPECT_EQ(engine::stepped_clock(summer, frame).get_zone_offset_seconds(), 7200);
+    EXPECT_EQ(stepped.get_offset_at_utc(winter), 3600);
+    EXPECT_EQ(stepped.get_offset_at_utc(summer), 7200);
+    EXPECT_EQ(real.get_offset_at_utc(summer), 7200);
+}
+
+TEST_F(zone_test, the_offset_changes_at_the_zone_databases_instant)
+{
+    // The daylight-saving tests read the zone database (Debian's tzdata), not a TZ rule.
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"));
+    set_zone("Europe/Berlin");
+    auto offset_at = [](const char* utc) {
+        return engine::get_process_offset_at_utc(engine::date_time::parse_iso(utc, engine::time_kind::utc)->get_ticks());
+    };
+    EXPECT_EQ(offset_at("2026-03-29T00:59:59"), 3600);
+    EXPECT_EQ(offset_at("2026-03-29T01:00:00"), 7200);
+    EXPECT_EQ(offset_at("2026-10-25T00:59:59"), 7200);
+    EXPECT_EQ(offset_at("2026-10-25T01:00:00"), 3600);
 }
 
 TEST_F(zone_test, the_real_clock_reads_local_time)
@@ -154,6 +178,19 @@ TEST(folder_resources, a_text_path_names_a_txt_file_below_the_folder)
     EXPECT_EQ(files.load_text("Text/001"), "#POINT\n1,2\n");
     EXPECT_FALSE(files.load_text("Text/002"));
     EXPECT_FALSE(files.load_text(""));
+}
+
+TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_text)
+{
+    engine_testing::scratch_folder dir;
+    std::filesystem::create_directories(dir.get_file("Text/003.txt"));
+    ASSERT_EQ(mkfifo(dir.get_file("Text/004.txt").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.get_file("Text/005.txt"));
+    engine_testing::write_text(dir.get_file("Text/006.txt"), std::string(engine::max_text_bytes + 1, '1'));
+    engine_testing::write_text(dir.get_file("Text/007.txt"), std::string(engine::max_text_bytes, '1'));
+    const engine::folder_resources files(dir.get_path());
+    for (const char* path : {"Text/003", "Text/004", "Text/005", "Text/006"}) EXPECT_FALSE(files.load_text(path)) << path;
+    EXPECT_TRUE(files.load_text("Text/007"));
 }
 
 TEST(find_resource_folder, a_chosen_folder_wins)

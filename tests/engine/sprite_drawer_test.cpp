@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/draw_list.h"
+#include "engine/png_header.h"
 #include "engine/sdl_video.h"
 #include "offscreen_canvas.h"
 #include "scratch_folder.h"
@@ -232,6 +235,75 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
         ASSERT_TRUE(loader.load_pixels(*image)) << c.name;
         EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
     }
+}
+
+TEST(sdl_image_loader, refuses_an_image_over_the_side_limit_before_decoding_it)
+{
+    // Real PNGs at the limit and one past it on either side, and a header that declares
+    // 16000 x 16000 over bytes no decoder could read: refused ones stay missing, with a line.
+    engine_testing::scratch_folder folder;
+    struct size_case {
+        const char* name;
+        int w, h;
+        bool loads;
+    };
+    const size_case cases[] = {
+        {"at_limit_wide", 4096, 1, true},
+        {"at_limit_tall", 1, 4096, true},
+        {"past_limit_wide", 4097, 1, false},
+        {"past_limit_tall", 2, 4097, false},
+    };
+    for (const size_case& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(IMG_SavePNG(s, folder.get_file(std::string(c.name) + ".png").c_str()), 0) << c.name;
+        SDL_FreeSurface(s);
+    }
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
+    huge += std::string(1000, '\x55');
+    engine_testing::write_text(folder.get_file("huge_header.png"), huge);
+
+    struct lines : engine::log_sink {
+        std::vector<std::string> text;
+        void write_line(std::string_view line) override { text.emplace_back(line); }
+    } log;
+    const engine_testing::offscreen_canvas canvas(4, 4);
+    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path(), &log);
+    for (const size_case& c : cases) {
+        const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
+        EXPECT_EQ(image != nullptr, c.loads) << c.name;
+        if (image) {
+            EXPECT_EQ(image->get_width(), c.w) << c.name;
+        }
+    }
+    EXPECT_EQ(loader.load_image("huge_header"), nullptr);
+    EXPECT_EQ(log.text, (std::vector<std::string>{"IMAGE TOO LARGE : image/past_limit_wide 4097x1",
+                                                  "IMAGE TOO LARGE : image/past_limit_tall 2x4097",
+                                                  "IMAGE TOO LARGE : image/huge_header 16000x16000"}));
+}
+
+TEST(png_header, size_is_read_from_the_header_alone)
+{
+    const std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x05\xc8\0\0\x07\xa8", 24);
+    const std::optional<engine::image_size> size = engine::get_png_size(head);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->w, 1480);
+    EXPECT_EQ(size->h, 1960);
+    struct bad_case {
+        const char* why;
+        std::string bytes;
+    };
+    std::string no_ihdr = head, zero_side = head, sign_bit = head;
+    no_ihdr[12] = 'X';
+    zero_side.replace(16, 4, std::string(4, '\0'));
+    sign_bit[20] = '\x80';
+    const bad_case bad[] = {
+        {"too short", head.substr(0, 23)},
+        {"not the signature", "GIF89a" + head.substr(6)},
+        {"IHDR not first", no_ihdr},
+        {"a side of 0", zero_side},
+        {"a side past 2^31 - 1", sign_bit},
+    };
+    for (const bad_case& b : bad) EXPECT_FALSE(engine::get_png_size(b.bytes)) << b.why;
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(player_data, save_then_load_restores_every_saved_field)
     main::player_rank = 7;
     main::player_rank_exp = 42;
     main::hint_num = 123;
-    main::clear_bonus_num = 17;
+    main::clear_bonus_num = 3;
     // As the daily bonus sets it: local time now plus four hours.
     main::nextdaylytime = t.clock.now.add_hours(4);
     for (std::size_t i = 0; i < main::stage_info.size(); ++i) main::stage_info[i] = static_cast<int>((i * 7) % 3);
@@ -201,7 +201,7 @@ TEST(player_data, save_then_load_restores_every_saved_field)
     EXPECT_EQ(main::player_rank, 7);
     EXPECT_EQ(main::player_rank_exp, 42);
     EXPECT_EQ(main::hint_num, 123);
-    EXPECT_EQ(main::clear_bonus_num, 17);
+    EXPECT_EQ(main::clear_bonus_num, 3);
     EXPECT_EQ(player_data::save_count, 2);
     EXPECT_EQ(main::nextdaylytime, saved_time);
     EXPECT_EQ(main::stage_info, saved_stages);
@@ -449,10 +449,10 @@ TEST(player_data, only_the_disguised_counters_are_read_back)
     EXPECT_EQ(main::clear_bonus_num, 3);
 
     t.store.values["tmp013"] = player_data::hint_disguise - 42;
-    t.store.values["tmp016"] = player_data::bonus_disguise - 9;
+    t.store.values["tmp016"] = player_data::bonus_disguise - 2;
     player_data::load_all();
     EXPECT_EQ(main::hint_num, 42);
-    EXPECT_EQ(main::clear_bonus_num, 9);
+    EXPECT_EQ(main::clear_bonus_num, 2);
 }
 
 TEST(player_data, an_edited_hint_count_loads_within_its_bounds)
@@ -481,6 +481,41 @@ TEST(player_data, an_edited_hint_count_loads_within_its_bounds)
     }
 }
 
+TEST(player_data, an_edited_language_sound_switch_or_bonus_count_loads_within_its_range)
+{
+    struct edit_case {
+        const char* key;
+        int stored;
+        int* field;
+        int loaded;
+        std::string complaint;  // logged, or empty
+    };
+    const int bonus = player_data::bonus_disguise;
+    const edit_case cases[] = {
+        {"area", 0, &main::area_tex_code, 0, ""},
+        {"area", 4, &main::area_tex_code, 4, ""},
+        {"area", 5, &main::area_tex_code, 0, "area err : 5"},
+        {"area", -1, &main::area_tex_code, 0, "area err : -1"},
+        {"bgm_off", 1, &main::bgm_off, 1, ""},
+        {"bgm_off", 2, &main::bgm_off, 0, "bgm_off err : 2"},
+        {"bgm_off", -1, &main::bgm_off, 0, "bgm_off err : -1"},
+        {"tmp016", bonus, &main::clear_bonus_num, 0, ""},
+        {"tmp016", bonus - 4, &main::clear_bonus_num, 4, ""},
+        {"tmp016", bonus - 5, &main::clear_bonus_num, 0, "clear_bonus_num err : 5"},
+        {"tmp016", bonus + 1, &main::clear_bonus_num, 0, "clear_bonus_num err : -1"},
+    };
+    for (const edit_case& c : cases) {
+        test_context t;
+        t.store.values["soft_version"] = 1;
+        t.store.values[c.key] = c.stored;
+        *c.field = 99;
+        player_data::load_all();
+        EXPECT_EQ(*c.field, c.loaded) << c.key << " " << c.stored;
+        if (c.complaint.empty()) EXPECT_EQ(t.log.lines.size(), 22u) << c.key << " " << c.stored;
+        else EXPECT_TRUE(t.log.has_line(c.complaint)) << c.key << " " << c.stored;
+    }
+}
+
 TEST(player_data, extreme_stored_counters_stay_inside_int)
 {
     test_context t;
@@ -488,7 +523,8 @@ TEST(player_data, extreme_stored_counters_stay_inside_int)
     t.store.values["tmp016"] = INT_MIN;
     t.store.values["tmp015"] = INT_MAX;
     player_data::load_all();
-    EXPECT_EQ(main::clear_bonus_num, INT_MAX);
+    EXPECT_EQ(main::clear_bonus_num, 0);  // far outside the bonus's range
+    EXPECT_TRUE(t.log.has_line("clear_bonus_num err : " + std::to_string(std::int64_t{player_data::bonus_disguise} - INT_MIN)));
 
     main::clear_bonus_num = INT_MIN;  // an in-memory value the disguise cannot hold
     player_data::save_all();

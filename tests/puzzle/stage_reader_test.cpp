@@ -134,7 +134,7 @@ TEST(stage_reader, worked_example_fills_every_table)
     EXPECT_EQ(load_stage_data::rowLength, 17);  // the final line feed gives one more, empty, row
     EXPECT_EQ(load_stage_data::columnLength, 129);
     EXPECT_EQ(load_stage_data::textMessage[1], "200,800");
-    EXPECT_EQ(load_stage_data::textWords[13 * 129 + 5], "3");
+    EXPECT_EQ(load_stage_data::textWords[load_stage_data::word_start[13] + 5], "3");
 }
 
 TEST(stage_reader, cleaning_drops_spaces_but_keeps_tabs)
@@ -177,7 +177,25 @@ TEST(stage_reader, fields_past_the_table_width_are_left_out)
     EXPECT_EQ(stage().anser_num, 0);
     EXPECT_EQ(stage().quest_num, 128);
     EXPECT_EQ(stage().quest[127], 127);
-    EXPECT_EQ(load_stage_data::textWords.size(), static_cast<std::size_t>(load_stage_data::rowLength) * 129);
+    const std::size_t answer_row = 9;
+    EXPECT_EQ(load_stage_data::word_start[answer_row + 1] - load_stage_data::word_start[answer_row], 129u);
+}
+
+TEST(stage_reader, fields_held_are_the_fields_each_row_has)
+{
+    // Each row holds its own fields and no more: a long text of empty rows holds one empty
+    // field a row, and a shorter text after it gives back what it no longer needs.
+    const int empty_rows = 200000;
+    EXPECT_EQ(load_text(std::string(empty_rows - 1, '\n')), -12);
+    EXPECT_EQ(load_stage_data::rowLength, empty_rows);
+    EXPECT_EQ(load_stage_data::textWords.size(), static_cast<std::size_t>(empty_rows));
+    EXPECT_EQ(load_stage_data::word_start.back(), static_cast<std::size_t>(empty_rows));
+    EXPECT_LE(load_stage_data::textWords.capacity(), 2u * empty_rows);
+
+    ASSERT_EQ(load_worked_example(), 0);
+    EXPECT_EQ(load_stage_data::textWords.size(), 38u);  // 1 a tag or empty row, 2 a point, 3 a line, 6 + 5
+    EXPECT_LT(load_stage_data::textWords.capacity(), 10000u);
+    EXPECT_LT(load_stage_data::textMessage.capacity(), 10000u);
 }
 
 TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
@@ -186,7 +204,9 @@ TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
     // shorter or failing texts before it must leave no trace in what a load gives.
     struct outcome {
         int result;
-        std::vector<std::string> rows, words, log;
+        std::vector<std::string> rows, words;
+        std::vector<std::size_t> starts;
+        std::vector<std::string> log;
         int points, lines, anser, quest;
         bool operator==(const outcome&) const = default;
     };
@@ -194,8 +214,8 @@ TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
     auto read = [&t](const std::string& text) {
         t.log.lines.clear();
         const int result = load_text(text);
-        return outcome{result, load_stage_data::textMessage, load_stage_data::textWords, t.log.lines,
-                       stage().point_num, stage().line_num, stage().anser_num, stage().quest_num};
+        return outcome{result, load_stage_data::textMessage, load_stage_data::textWords, load_stage_data::word_start,
+                       t.log.lines, stage().point_num, stage().line_num, stage().anser_num, stage().quest_num};
     };
     std::string wide;
     for (int i = 0; i < 140; ++i) wide += "w,";
@@ -216,11 +236,12 @@ TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
             EXPECT_TRUE(read(texts[i]) == first[i]) << "text " << i << " after text " << after;
         }
     // Read right after the wide text: its narrow rows hold nothing past their own fields.
-    EXPECT_EQ(first[2].words[1 * 129 + 1], "2");
-    EXPECT_EQ(first[2].words[1 * 129 + 2], "");
-    EXPECT_EQ(first[2].words[11 * 129 + 2], "0");
+    EXPECT_EQ(first[2].words[first[2].starts[1] + 1], "2");
+    EXPECT_EQ(first[2].starts[2] - first[2].starts[1], 2u);
+    EXPECT_EQ(first[2].words[first[2].starts[11] + 2], "0");
     EXPECT_EQ(first[3].rows.size(), 4u);
-    EXPECT_EQ(first[3].words.size(), 4u * 129);
+    EXPECT_EQ(first[3].words.size(), 5u);
+    EXPECT_EQ(first[3].starts, (std::vector<std::size_t>{0, 1, 3, 4, 5}));
 }
 
 // ---- What a failure leaves behind -------------------------------------------------------

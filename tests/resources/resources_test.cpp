@@ -181,8 +181,8 @@ TEST(resource_images, pictures_fit_their_hit_boxes_and_places)
         {"tit_play", 420, 420, 300, 300},
         {"tit_present_00", 200, 200, 120, 120}, {"tit_present_01", 200, 200, 120, 120},
         {"tit_bonus_btn_00", 400, 200, 240, 120}, {"tit_bonus_btn_01", 400, 200, 240, 120},
-        // OK of the result (200 x 200) and yes of the review (408 x 164) share one picture
-        {"rev_ok_00", 200, 164, 120, 100}, {"rev_ok_01", 232, 164, 120, 100},
+        // OK of the result (200 x 200); no and yes of the review (232 x 164, 408 x 164)
+        {"rev_ok_00", 200, 200, 160, 160}, {"rev_ok_01", 232, 164, 190, 130}, {"rev_ok_02", 408, 164, 340, 130},
         {"com_back_btn", 100, 104, 60, 60}, {"lev_arow_00", 100, 104, 60, 60}, {"lev_arow_01", 100, 104, 60, 60},
         {"opt_btn_00", 170, 170, 120, 120}, {"opt_btn_01", 170, 170, 120, 120},
         // the title plates at (50, 700) stay clear of the back button shaking out to x -420
@@ -263,6 +263,106 @@ TEST(resource_images, tinted_board_pieces_are_white)
         SDL_FreeSurface(s);
         EXPECT_GT(seen, 0) << name << " is empty";
         EXPECT_EQ(coloured, 0) << name << " has " << coloured << " pixels that are not white";
+    }
+}
+
+// ---- Buttons look like their tap areas -----------------------------------------------------
+
+namespace {
+
+// The visible plate of an image: the bounding box of its pixels with alpha 128 or more, in
+// virtual units around the image centre (y upwards, as the game places it).
+struct plate_box {
+    bool ok = false;
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+
+plate_box get_plate_box(const std::string& name)
+{
+    plate_box out;
+    SDL_Surface* raw = IMG_Load(get_image_path(name).c_str());
+    if (!raw) return out;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return out;
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[4 * x + 3] >= 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 >= 0) {
+        const double cx = s->w / 2.0, cy = s->h / 2.0;
+        out = {true, x0 - cx, x1 + 1 - cx, cy - (y1 + 1), cy - y0};
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace
+
+TEST(resource_images, every_button_plate_covers_its_tap_area)
+{
+    // Every tap area of every screen and the picture that shows it, drawn at (px, py) at scale
+    // 1: a tap on what looks like the button must answer, a tap beside it must not. Each edge
+    // of the visible plate lies within a tenth of the area's width (or height) of the area's
+    // edge. Rows that only place a picture (is_button false) take no taps and are left out.
+    struct button_row {
+        const char* screen;
+        const char* row;
+        double x, y, w, h;  // the tap area, centred
+        const char* image;  // one of the pictures the row can show
+        double px, py;      // where that picture stands
+    };
+    const button_row rows[] = {
+        {"title", "start", 0, -100, 420, 420, "tit_play", 0, -100},
+        {"title", "select_lv", -200, -500, 170, 170, "com_btn_00", -200, -500},
+        {"title", "custom", 200, -500, 170, 170, "com_btn_02", 200, -500},
+        {"title", "dayly_box", 382, -34, 200, 200, "tit_present_00", 382, -34},
+        {"title", "dayly_box", 382, -34, 200, 200, "tit_present_01", 382, -34},
+        {"title bonus panel", "video", 0, -136, 400, 200, "tit_bonus_btn_00", 4, -136},
+        {"title bonus panel", "take", 0, -366, 400, 200, "tit_bonus_btn_01", 4, -366},
+        {"review", "rev_yes", -148, -424, 408, 164, "rev_ok_02", -148, -424},
+        {"review", "rev_no", 246, -424, 232, 164, "rev_ok_01", 246, -424},
+        {"stage select", "xbutton", -350, 700, 100, 104, "com_back_btn", -350, 700},
+        {"stage select", "lbutton", -470, 0, 100, 104, "lev_arow_00", -470, 0},
+        {"stage select", "rbutton", 470, 0, 100, 104, "lev_arow_01", 470, 0},
+        {"stage select", "select", 0, 0, 170, 170, "lev_bd_00", 0, 0},
+        {"stage select", "select", 0, 0, 170, 170, "lev_bd_01", 0, 0},
+        {"stage select", "select", 0, 0, 170, 170, "lev_bd_02", 0, 0},
+        {"stage select", "select", 0, 0, 170, 170, "lev_bd_03", 0, 0},
+        {"settings", "xbutton", -350, 700, 100, 104, "com_back_btn", -350, 700},
+        {"settings", "lbutton", -200, 400, 420, 170, "opt_lng_00", -200, 400},
+        {"settings", "lbutton", -200, 400, 420, 170, "opt_lng_01", -200, 400},
+        {"settings", "lbutton", -200, 400, 420, 170, "opt_lng_02", -200, 400},
+        {"settings", "lbutton", -200, -400, 420, 170, "opt_lng_42", -200, -400},
+        {"settings", "sbutton", 280, 400, 170, 170, "opt_btn_00", 280, 400},
+        {"settings", "sbutton", 280, 400, 170, 170, "opt_btn_01", 280, 400},
+        {"play", "bt_title", -345, -774, 170, 170, "com_btn_03", -345, -774},
+        {"play", "bt_back", -115, -774, 170, 170, "com_btn_04", -115, -774},
+        {"play", "bt_restart", 115, -774, 170, 170, "com_btn_05", 115, -774},
+        {"play", "bt_hint", 345, -774, 170, 170, "com_btn_06", 345, -774},
+        {"play", "bt_zoom", 306, 828, 170, 170, "com_btn_07", 306, 828},
+        {"play", "bt_zoom", 306, 828, 170, 170, "com_btn_08", 306, 828},
+        {"play", "bt_zoom_up", 465, 868, 100, 100, "gam_updn_bd00", 465, 868},
+        {"play", "bt_zoom_down", 465, 578, 100, 100, "gam_updn_bd01", 465, 578},
+        {"play result", "ok", 0, -223, 200, 200, "rev_ok_00", 0, -223},
+    };
+    for (const button_row& r : rows) {
+        const plate_box p = get_plate_box(r.image);
+        const std::string where = std::string(r.screen) + " " + r.row + " (" + r.image + ")";
+        EXPECT_TRUE(p.ok) << where << " shows nothing";
+        if (!p.ok) continue;
+        const double tol_x = r.w / 10, tol_y = r.h / 10;
+        EXPECT_NEAR(r.px + p.left, r.x - r.w / 2, tol_x) << where << ": left edge";
+        EXPECT_NEAR(r.px + p.right, r.x + r.w / 2, tol_x) << where << ": right edge";
+        EXPECT_NEAR(r.py + p.bottom, r.y - r.h / 2, tol_y) << where << ": bottom edge";
+        EXPECT_NEAR(r.py + p.top, r.y + r.h / 2, tol_y) << where << ": top edge";
     }
 }
 

@@ -4,7 +4,10 @@
 // and preference stores with what loading each must bring back. Each table row is one case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/prefs_store.h"
+#include "engine/scratch_folder.h"
 #include "progress/player_data.h"
 #include "puzzle/load_stage_data.h"
 #include "puzzle/quill_main.h"
@@ -155,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(bad_input, damaged_stage, ::testing::ValuesIn(read_stag
 // ---- Preference stores ------------------------------------------------------------------
 
 struct store_case {
-    std::string file;
+    std::string name;
+    std::string file;    // the store's text, or - for none
+    std::string place;   // what stands in the store's place (see expected.tsv)
+    std::string backup;  // the backup's text, or - for none
     int hint_num = 0;
     int clear_bonus_num = 0;
     std::string stage_info;  // runs "FROM-TO:STATE" or "N:STATE", space-separated
@@ -164,13 +173,13 @@ struct store_case {
     std::string what;
 };
 
-void PrintTo(const store_case& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const store_case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<store_case> read_store_cases()
 {
     std::vector<store_case> out;
     for (const auto& f : read_table(fixture_dir + "stores/expected.tsv"))
-        if (f.size() == 7) out.push_back({f[0], std::stoi(f[1]), std::stoi(f[2]), f[3], f[4], f[5], f[6]});
+        if (f.size() == 10) out.push_back({f[0], f[1], f[2], f[3], std::stoi(f[4]), std::stoi(f[5]), f[6], f[7], f[8], f[9]});
     return out;
 }
 
@@ -190,30 +199,97 @@ std::array<int, main::max_data_stage> get_expected_stages(const std::string& run
     return out;
 }
 
+// The real file calls, with the store's own file failing the way a case asks: its open
+// refused, or a read error once 400 bytes have been read. The backup reads normally.
+class failing_store_io : public engine::file_io {
+public:
+    explicit failing_store_io(std::string place) : place_(std::move(place)) {}
+    int open_file(const std::string& path, int& err) override
+    {
+        const bool is_store = path.ends_with(engine::file_prefs::file_name);
+        if (is_store && place_ == "denied") {
+            err = EACCES;
+            return -1;
+        }
+        const int fd = sys_.open_file(path, err);
+        if (is_store && place_ == "cut_at_400") cut_fd_ = fd;
+        return fd;
+    }
+    bool get_kind(int fd, engine::file_kind& kind, int& err) override { return sys_.get_kind(fd, kind, err); }
+    long read_some(int fd, char* buffer, std::size_t size, int& err) override
+    {
+        if (fd != cut_fd_) return sys_.read_some(fd, buffer, size, err);
+        constexpr std::size_t cut_at = 400;
+        if (read_ >= cut_at) {
+            err = EIO;
+            return -1;
+        }
+        const long n = sys_.read_some(fd, buffer, std::min(size, cut_at - read_), err);
+        if (n > 0) read_ += static_cast<std::size_t>(n);
+        return n;
+    }
+    void close_file(int fd) override
+    {
+        if (fd == cut_fd_) cut_fd_ = -1;
+        sys_.close_file(fd);
+    }
+
+private:
+    engine::file_io& sys_ = engine::get_system_file_io();
+    std::string place_;
+    int cut_fd_ = -1;
+    std::size_t read_ = 0;
+};
+
+// Puts the case's store and backup in folder.
+void place_store(const store_case& c, const std::string& folder)
+{
+    const std::string store = folder + "/" + engine::file_prefs::file_name;
+    if (c.file != "-") std::ofstream(store, std::ios::binary) << read_file(fixture_dir + "stores/" + c.file);
+    if (c.backup != "-")
+        std::ofstream(store + engine::file_prefs::backup_suffix, std::ios::binary)
+            << read_file(fixture_dir + "stores/" + c.backup);
+    if (c.place == "folder") std::filesystem::create_directories(store);
+    if (c.place == "fifo") {
+        ASSERT_EQ(mkfifo(store.c_str(), 0644), 0);
+    }
+    if (c.place == "zero_link") std::filesystem::create_symlink("/dev/zero", store);
+}
+
+// Loads folder's store the way start-up does, through io.
+void load_store(engine::file_prefs& store)
+{
+    store.load();
+    main::stage_info.fill(0);
+    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
+    player_data::vertioncheck();
+    player_data::load_all();
+}
+
 class damaged_store : public ::testing::TestWithParam<store_case> {};
 
-TEST_P(damaged_store, loads_as_its_table_says)
+TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
 {
     const store_case& c = GetParam();
     testing::test_context t;
-    const std::string folder = ::testing::TempDir() + "quill_bad_store_" + get_case_name(c.file);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/" + engine::file_prefs::file_name, std::ios::binary)
-        << read_file(fixture_dir + "stores/" + c.file);
+    const engine_testing::scratch_folder scratch;  // its own folder, whatever else runs at once
+    const std::string folder = scratch.get_path();
+    place_store(c, folder);
+    const std::string store_path = folder + "/" + engine::file_prefs::file_name;
+    const std::string backup_path = store_path + engine::file_prefs::backup_suffix;
+    const bool is_plain = c.place != "folder" && c.place != "fifo" && c.place != "zero_link";
+    const std::string store_before = is_plain ? read_file(store_path) : "";
+    const std::string backup_before = read_file(backup_path);
 
     // The game's own file store in place of the test's memory store.
-    engine::file_prefs store(folder, t.log);
-    store.load();
+    failing_store_io io(c.place);
+    engine::file_prefs store(folder, t.log, io);
     engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
                         t.clock,  t.random,  store,     t.os,      t.trace, t.files};
     host::ctx = &ctx;
-    main::stage_info.fill(0);
-    main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
-    player_data::vertioncheck();
-    player_data::load_all();
-    host::ctx = t.ctx.get();
-    std::filesystem::remove_all(folder);
-
+    load_store(store);
+    const auto loaded = main::stage_info;
     EXPECT_EQ(main::hint_num, c.hint_num) << c.what;
     EXPECT_EQ(main::clear_bonus_num, c.clear_bonus_num);
     EXPECT_EQ(main::stage_info, get_expected_stages(c.stage_info));
@@ -221,10 +297,72 @@ TEST_P(damaged_store, loads_as_its_table_says)
     bool logged = false;
     for (const std::string& line : t.log.lines) logged = logged || line.starts_with(c.log);
     EXPECT_TRUE(logged) << "no log line starts with \"" << c.log << "\"";
+
+    // A save, then a start-up: a store that could not be read is left as it was, with its
+    // backup; any other comes back with exactly the stages it loaded.
+    player_data::save_all();
+    const bool is_unreadable = c.place != "file" && c.place != "none";
+    if (is_unreadable) {
+        EXPECT_EQ(read_file(backup_path), backup_before);
+        if (is_plain) {
+            EXPECT_EQ(read_file(store_path), store_before);
+        }
+        EXPECT_FALSE(std::filesystem::exists(backup_path) && c.backup == "-") << "a backup was written";
+    } else {
+        engine::file_prefs again(folder, t.log);
+        engine::context next{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
+                             t.clock,  t.random,  again,     t.os,      t.trace, t.files};
+        host::ctx = &next;
+        load_store(again);
+        EXPECT_EQ(main::stage_info, loaded) << "the save lost stages";
+        EXPECT_EQ(player_data::find_damage(again, again.get_reading()), "");
+    }
+    host::ctx = t.ctx.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_store_cases()),
-                         [](const auto& info) { return get_case_name(info.param.file); });
+                         [](const auto& info) { return info.param.name; });
+
+// Every byte of the intact store changed in turn, two ways (its lowest bit flipped, and a
+// seeded other byte), with the backup of one save earlier beside it: every load gives the
+// store's stages or the backup's, never fewer.
+TEST(store_byte_sweep, every_changed_byte_loads_the_stored_stages_or_the_backups)
+{
+    testing::test_context t;
+    const engine_testing::scratch_folder scratch;
+    const std::string folder = scratch.get_path();
+    const std::string intact = read_file(fixture_dir + "stores/intact.tsv");
+    const std::string store_path = folder + "/" + engine::file_prefs::file_name;
+    std::ofstream(store_path + engine::file_prefs::backup_suffix, std::ios::binary)
+        << read_file(fixture_dir + "stores/backup_one_save_earlier.tsv");
+    const auto stored = get_expected_stages("1-37:2 38:1");
+    const auto backed_up = get_expected_stages("1-36:2 37:1");
+
+    std::uint32_t seed = 12345;
+    int trials = 0, from_backup = 0;
+    for (std::size_t at = 0; at < intact.size(); ++at) {
+        seed = seed * 1664525u + 1013904223u;
+        const char other = static_cast<char>(intact[at] + 1 + static_cast<char>((seed >> 24) % 255));
+        for (const char changed : {static_cast<char>(intact[at] ^ 1), other}) {
+            std::string text = intact;
+            text[at] = changed;
+            std::ofstream(store_path, std::ios::binary | std::ios::trunc) << text;
+            t.log.lines.clear();
+            engine::file_prefs store(folder, t.log);
+            engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
+                                t.clock,  t.random,  store,     t.os,      t.trace, t.files};
+            host::ctx = &ctx;
+            load_store(store);
+            host::ctx = t.ctx.get();
+            ++trials;
+            from_backup += main::stage_info == backed_up;
+            ASSERT_TRUE(main::stage_info == stored || main::stage_info == backed_up)
+                << "byte " << at << " changed to " << static_cast<int>(static_cast<unsigned char>(changed));
+        }
+    }
+    RecordProperty("trials", trials);
+    RecordProperty("loaded_from_the_backup", from_backup);
+}
 
 }  // namespace
 }  // namespace quill

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "progress/player_data.h"
 #include "puzzle/quill_main.h"
 #include "puzzle/play_pointer.h"
 #include "screens/gamemain.h"
@@ -120,24 +121,32 @@ TEST(game_result, only_a_first_clear_counts_and_the_fourth_opens_the_box)
         int count_after;
         const char* log;
         const char* next;
+        int saves;  // a first clear is saved at once, with the next stage open
     };
     const clear_case cases[] = {
-        {0, 1, 1, "CLAERTrue  1", "result_step"},
-        {1, 1, 2, "CLAERTrue  1", "result_step"},
-        {2, 1, 3, "CLAERTrue  1", "result_step"},
-        {3, 1, 4, "CLAERTrue  1", "result_step_bonus1"},
-        {3, 2, 3, "CLAERTrue  2", "result_step"},  // cleared before: no count, no box
+        {0, 1, 1, "CLAERTrue  1", "result_step", 1},
+        {1, 1, 2, "CLAERTrue  1", "result_step", 1},
+        {2, 1, 3, "CLAERTrue  1", "result_step", 1},
+        {3, 1, 4, "CLAERTrue  1", "result_step_bonus1", 1},
+        {3, 2, 3, "CLAERTrue  2", "result_step", 0},  // cleared before: no count, no box
     };
     for (const clear_case& c : cases) {
         game g;
         main::clear_bonus_num = c.count_before;
         main::stage_info[8] = c.state_before;
         g.begin_result(8);
-        g.idle(60);
+        g.idle(59);
+        EXPECT_EQ(g.t.store.flush_count, 0);
+        g.idle(1);
         EXPECT_TRUE(g.t.log.has_line(c.log)) << c.count_before << " " << c.state_before;
         EXPECT_EQ(main::clear_bonus_num, c.count_after);
         EXPECT_EQ(gamemain::game_step, c.next);
         EXPECT_EQ(main::stage_info[8], 2);
+        EXPECT_EQ(g.t.store.flush_count, c.saves);
+        EXPECT_EQ(main::stage_info[9], c.saves);
+        if (c.saves == 1) {
+            EXPECT_EQ(g.t.store.get_int("tmp016", 0), player_data::bonus_disguise - c.count_after);
+        }
     }
 }
 
@@ -206,8 +215,11 @@ TEST(game_bonus, runs_its_phases_grants_a_hint_and_hands_back_to_ok)
     }
     EXPECT_EQ(gamemain::result_bonus_step, 6);
     EXPECT_EQ(main::hint_num, 5);
+    const int saves = g.t.store.flush_count;
     g.step();
     EXPECT_EQ(main::hint_num, 6);
+    EXPECT_EQ(g.t.store.flush_count, saves + 1);  // the hint is saved as it is granted
+    EXPECT_EQ(g.t.store.get_int("tmp013", 0), player_data::hint_disguise - 6);
     EXPECT_EQ(main::clear_bonus_num, 0);
     EXPECT_EQ(gamemain::result_bonus_step, 0);
     EXPECT_EQ(gamemain::game_step, "result_step");

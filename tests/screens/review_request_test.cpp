@@ -83,7 +83,7 @@ TEST(review_request, panel_in_the_players_language_over_the_title_objects)
     EXPECT_EQ(panel.order, 210);
     const auto yes = get_one_shown<title_obj>(*s.t.world, title_main::id_review_yes);
     const auto no = get_one_shown<title_obj>(*s.t.world, title_main::id_review_no);
-    EXPECT_EQ(yes.image, "rev_ok_00");
+    EXPECT_EQ(yes.image, "rev_ok_02");
     EXPECT_EQ(no.image, "rev_ok_01");
     EXPECT_EQ(yes.order, 220);
     EXPECT_FLOAT_EQ(yes.x, yes_x);

@@ -9,6 +9,7 @@
 #include "ads/ad_sdk.h"
 #include "ads/koukoku.h"
 #include "engine/context.h"
+#include "progress/player_data.h"
 #include "screens/screen_probe.h"
 #include "screens/title_main.h"
 #include "screens/title_obj.h"
@@ -317,8 +318,11 @@ TEST(dayly_bonus, hints_by_the_way_the_panel_is_left)
         title_main::dayly_bonus_retry = 1;
         title_main::dayly_bonus_ctr = 0;
 
+        const int saves = s.t.store.flush_count;
         s.tap(take_x, take_y);
         EXPECT_EQ(main::hint_num, w.hints) << n;
+        EXPECT_EQ(s.t.store.flush_count, saves + 1) << n;  // a bonus taken is saved at once
+        EXPECT_EQ(s.t.store.get_int("tmp013", 0), player_data::hint_disguise - w.hints) << n;
         EXPECT_EQ(title_main::dayly_bonus_step, 0) << n;
         s.idle();
         EXPECT_TRUE(s.get_image(title_main::id_panel).empty()) << n;

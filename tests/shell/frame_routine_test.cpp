@@ -2,6 +2,8 @@
 // pointer in virtual coordinates on any screen shape, and the banner's store pages.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/config.h"
 #include "shell/main.h"
 #include "shell/maincamera.h"
@@ -117,6 +119,62 @@ TEST(howto_panel, dismissed_only_by_a_tap_after_sixty_frames_and_swallows_the_po
         }
         EXPECT_EQ(dismissed_at_tap, tap_frame == 61) << tap_frame;
         EXPECT_EQ(main::disp_info[2], tap_frame == 61 ? 1 : 0);
+    }
+}
+
+// The pointer as the screens see it, frame by frame, through input sampling and the how-to
+// panel (the first two steps of the frame routine that touch the pointer).
+TEST(howto_panel, a_press_is_one_press_and_the_panel_keeps_every_press_it_saw_until_lifted)
+{
+    struct press {
+        int from, to;  // down in frames from .. to - 1
+    };
+    struct script {
+        const char* what;
+        std::vector<press> presses;
+        int raise_at;                     // the panel is up from this frame's routine on
+        int frames;
+        std::vector<int> trg_frames;      // frames in which the screens see press_trg
+        std::vector<int> on_frames;       // frames in which they see press_on
+        int dismissed_at;                 // -1: still up at the end
+    };
+    auto span = [](int from, int to) {
+        std::vector<int> v;
+        for (int f = from; f < to; ++f) v.push_back(f);
+        return v;
+    };
+    const script scripts[] = {
+        // A finger already down when the panel comes stays one press: it cannot close it.
+        {"held from before the panel", {{0, 250}}, 5, 260, {0}, span(0, 5), -1},
+        // The closing press stays with the panel for all its frames; the next one is fresh.
+        {"closing press held", {{70, 74}, {80, 82}}, 0, 90, {80}, span(80, 82), 70},
+        // Too early to close; lifted, then a late tap closes it.
+        {"early press, then a late one", {{30, 34}, {70, 71}}, 0, 80, {}, {}, 70},
+        // A finger put down after the panel opened and held across its sixty frames: one press,
+        // and too early.
+        {"press held past sixty", {{50, 120}}, 0, 130, {}, {}, -1},
+    };
+    for (const script& sc : scripts) {
+        test_context t;
+        main::now_disp_info = -1;
+        main::now_disp_info_time = 0;
+        std::vector<int> trg, on;
+        int dismissed = -1;
+        for (int f = 0; f < sc.frames; ++f) {
+            if (f == sc.raise_at) main::now_disp_info = 1;
+            bool down = false;
+            for (const press& p : sc.presses) down = down || (p.from <= f && f < p.to);
+            t.pointer = {down, 540, 960};
+            const bool was_up = main::now_disp_info >= 0;
+            main::input_check();
+            main::check_howto_panel();
+            if (was_up && main::now_disp_info < 0) dismissed = f;
+            if (main::press_trg) trg.push_back(f);
+            if (main::press_on) on.push_back(f);
+        }
+        EXPECT_EQ(trg, sc.trg_frames) << sc.what;
+        EXPECT_EQ(on, sc.on_frames) << sc.what;
+        EXPECT_EQ(dismissed, sc.dismissed_at) << sc.what;
     }
 }
 

@@ -2,6 +2,11 @@
 // how-to picture shows, how the squares rise.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "engine/image_file.h"
+#include "engine/png_header.h"
 #include "engine/prefab.h"
 #include "shell/common_obj.h"
 #include "shell/main.h"
@@ -46,6 +51,78 @@ TEST(overlay, shutter_halves_follow_fade_time_and_v_scale)
         EXPECT_EQ(left->sp->sorting_order, 1001);
         EXPECT_EQ(get_image_name(left->sp), "com_shutter00");
         EXPECT_EQ(get_image_name(right->sp), "com_shutter01");
+    }
+}
+
+TEST(overlay, shutter_and_background_cover_every_screen_shape)
+{
+    // Closed, the two halves cover the whole visible area and meet; open, both lie wholly
+    // outside it; the background always covers it. Where v_scale alone already did all that
+    // (every portrait shape), the pictures stand exactly where they always stood.
+    struct shape {
+        int w, h;          // pixels
+        bool as_before;    // drawn at (v_scale, v_scale) and the old places
+    };
+    const shape shapes[] = {
+        {1080, 1920, true}, {1080, 2340, true}, {720, 1600, true}, {1536, 2048, true}, {1440, 1920, true},
+        {1000, 1080, false}, {1080, 1080, false}, {1920, 1080, false}, {2560, 1080, false}, {3840, 1080, false},
+    };
+    // The sizes the game sees: a picture shipped at half resolution counts each pixel twice.
+    const std::string images = std::string(QUILL_RESOURCES) + "/image";
+    auto get_size = [&](const char* name) -> std::optional<engine::image_size> {
+        const auto file = engine::find_image_file(images, name);
+        if (!file) return std::nullopt;
+        return engine::image_size{file->get_width(), file->get_height()};
+    };
+    const auto left_size = get_size("com_shutter00");
+    const auto right_size = get_size("com_shutter01");
+    const auto back_size = get_size("com_back_00");
+    ASSERT_TRUE(left_size && right_size && back_size);
+    struct box {
+        float left, right, bottom, top;
+    };
+    auto get_box = [](const common_obj* o, engine::image_size size) {
+        const engine::transform& tr = o->get_owner().get_transform();
+        const float hw = size.w * tr.scale.x / 2, hh = size.h * tr.scale.y / 2;
+        return box{tr.position.x - hw, tr.position.x + hw, tr.position.y - hh, tr.position.y + hh};
+    };
+    for (const shape& s : shapes) {
+        const std::string label = std::to_string(s.w) + "x" + std::to_string(s.h);
+        test_context t;
+        t.view.set_screen_size(s.w, s.h);
+        maincamera cam;
+        cam.cam = &t.view;
+        cam.on_frame();
+        const float v = maincamera::v_scale;
+        const float half_h = t.view.get_orthographic_size();
+        const float half_w = half_h * static_cast<float>(s.w) / static_cast<float>(s.h);
+        auto* left = spawn_overlay(t, common_obj::id_shutter, 0);
+        auto* right = spawn_overlay(t, common_obj::id_shutter, 1);
+        auto* back = spawn_overlay(t, common_obj::id_background, 0);
+
+        main::fade_time = 30;
+        t.run_frames(1);
+        const box l = get_box(left, *left_size), r = get_box(right, *right_size), b = get_box(back, *back_size);
+        EXPECT_LE(l.left, -half_w) << label << ": closed, the left edge shows";
+        EXPECT_GE(r.right, half_w) << label << ": closed, the right edge shows";
+        EXPECT_GE(l.right, r.left) << label << ": closed, the halves do not meet";
+        EXPECT_TRUE(l.bottom <= -half_h && l.top >= half_h && r.bottom <= -half_h && r.top >= half_h) << label;
+        EXPECT_TRUE(b.left <= -half_w && b.right >= half_w && b.bottom <= -half_h && b.top >= half_h)
+            << label << ": the background leaves an edge bare";
+        if (s.as_before) {
+            EXPECT_EQ(left->get_owner().get_transform().position.x, -480 * v) << label;
+            EXPECT_EQ(left->get_owner().get_transform().scale.x, v) << label;
+            EXPECT_EQ(back->get_owner().get_transform().scale.x, v) << label;
+            EXPECT_EQ(back->get_owner().get_transform().scale.y, v) << label;
+        }
+
+        main::fade_time = 0;
+        t.run_frames(1);
+        EXPECT_LE(get_box(left, *left_size).right, -half_w) << label << ": open, the left half shows";
+        EXPECT_GE(get_box(right, *right_size).left, half_w) << label << ": open, the right half shows";
+        if (s.as_before) {
+            EXPECT_EQ(right->get_owner().get_transform().position.x, 1380 * v) << label;
+        }
     }
 }
 

@@ -21,10 +21,10 @@ namespace quill::testing {
 class fake_clock : public engine::clock {
 public:
     engine::date_time now = engine::date_time::from_civil({2026, 1, 15, 10, 0, 0}, engine::time_kind::local);
-    std::int64_t zone_offset = 9 * 3600;  // seconds east of UTC
+    std::int64_t zone_offset = 9 * 3600;  // seconds east of UTC, the same all year
 
     engine::date_time get_now_local() const override { return now; }
-    std::int64_t get_zone_offset_seconds() const override { return zone_offset; }
+    std::int64_t get_offset_at_utc(std::int64_t) const override { return zone_offset; }
 };
 
 // Returns the low end of every range unless told otherwise.

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "engine/random.h"
+#include "engine/text_escape.h"
 #include "progress/player_data.h"
 #include "shell/host.h"
 #include "shell/main.h"
@@ -203,7 +204,7 @@ int run_crash_test(const crash_options& o)
         std::fprintf(stderr, "crash: cannot make a data folder\n");
         return 2;
     }
-    const std::string temp_file = dir + "/" + engine::file_prefs::temp_file_name;
+    const std::string store_file = dir + "/" + engine::file_prefs::file_name;
 
     headless_world reader(get_store_options(dir));
     for (const char* p : damage_lines) reader.log.count_prefix(p);
@@ -219,6 +220,7 @@ int run_crash_test(const crash_options& o)
     save_replay replay(last);
     engine::seeded_rng random(o.seed);
     int killed_mid_write = 0;
+    int killed_between_renames = 0;
     int saves_reached = 0;
     int kills_after_progress = 0;
     const auto began = std::chrono::steady_clock::now();
@@ -251,7 +253,10 @@ int run_crash_test(const crash_options& o)
             return 1;
         }
         std::error_code ec;
+        const std::string temp_file = store_file + engine::file_prefs::temp_suffix + std::to_string(static_cast<long>(pid));
         if (std::filesystem::exists(temp_file, ec)) ++killed_mid_write;
+        // Killed between the two renames: only the backup holds the last save.
+        if (!std::filesystem::exists(store_file, ec)) ++killed_between_renames;
 
         const std::uint64_t damage_before = count_lines(reader.log, damage_lines);
         const std::uint64_t fresh_before = count_lines(reader.log, fresh_store_lines);
@@ -260,7 +265,8 @@ int run_crash_test(const crash_options& o)
         auto fail = [&](const std::string& what) {
             std::fprintf(stderr, "crash: FAILED at kill %d (seed %llu): %s\n", kill_no,
                          static_cast<unsigned long long>(o.seed), what.c_str());
-            for (const std::string& line : reader.log.get_lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+            for (const std::string& line : reader.log.get_lines())
+                std::fprintf(stderr, "  %s\n", engine::get_escaped_text(line).c_str());
             return 1;
         };
         if (got.save_count != reported && got.save_count != reported + 1)
@@ -281,8 +287,9 @@ int run_crash_test(const crash_options& o)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr,
                  "crash: %d kills in %.1f s: every store reloaded as a saved state; %d saves made, %d kills after new "
-                 "saves, %d in the middle of a write (temporary file left)\n",
-                 o.kills, seconds, saves_reached, kills_after_progress, killed_mid_write);
+                 "saves, %d in the middle of a write (temporary file left), %d of them between the renames (reloaded "
+                 "from the backup)\n",
+                 o.kills, seconds, saves_reached, kills_after_progress, killed_mid_write, killed_between_renames);
     return 0;
 }
 

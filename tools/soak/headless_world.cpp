@@ -11,6 +11,7 @@
 
 #include "engine/clocks.h"
 #include "engine/image_file.h"
+#include "engine/png_header.h"
 #include "progress/player_data.h"
 #include "shell/host.h"
 #include "shell/log.h"
@@ -69,8 +70,9 @@ std::optional<std::string> override_resources::load_text(std::string_view path) 
 
 std::unique_ptr<engine::sprite> png_size_loader::load_image(std::string_view name)
 {
+    // The game refuses the same images, so the soak sees the same missing ones.
     const std::optional<engine::image_file> file = engine::find_image_file(folder_, name);
-    if (!file) return nullptr;
+    if (!file || !engine::is_image_size_allowed({file->pixel_width, file->pixel_height})) return nullptr;
     return std::make_unique<engine::sprite>(file->get_width(), file->get_height(), nullptr);
 }
 
@@ -96,7 +98,10 @@ engine::date_time jumping_clock::get_now_local() const
         engine::time_kind::local);
 }
 
-std::int64_t jumping_clock::get_zone_offset_seconds() const { return engine::get_zone_offset_at(get_now_local()); }
+std::int64_t jumping_clock::get_offset_at_utc(std::int64_t utc_ticks) const
+{
+    return engine::get_process_offset_at_utc(utc_ticks);
+}
 
 // ---- The world --------------------------------------------------------------------------
 
@@ -192,6 +197,7 @@ void load_as_startup()
 {
     main::stage_info.fill(0);
     main::nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
+    player_data::choose_generation();
     player_data::vertioncheck();
     player_data::load_all();
 }

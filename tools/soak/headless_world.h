@@ -98,7 +98,7 @@ class jumping_clock : public engine::clock {
 public:
     jumping_clock(engine::date_time start, const std::int64_t& frame) : start_(start), frame_(frame) {}
     engine::date_time get_now_local() const override;
-    std::int64_t get_zone_offset_seconds() const override;
+    std::int64_t get_offset_at_utc(std::int64_t utc_ticks) const override;
     // Moves the clock by seconds (negative: back) from now on.
     void jump(std::int64_t seconds) { jumped_ticks_ += seconds * engine::date_time::ticks_per_second; }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/text_escape.h"
 #include "progress/player_data.h"
 #include "puzzle/load_stage_data.h"
 #include "shell/main.h"
@@ -141,7 +142,8 @@ int run_soak(const soak_options& o)
 
     std::fprintf(stderr, "soak: FAILED at %s\n", failure.c_str());
     std::fprintf(stderr, "soak: the last log lines:\n");
-    for (const std::string& line : w.log.get_lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+    for (const std::string& line : w.log.get_lines())
+        std::fprintf(stderr, "  %s\n", engine::get_escaped_text(line).c_str());
     std::fprintf(stderr, "soak: replay with: quill_soak --seed %llu --frames %lld --ads %s --progress %d%s%s\n",
                  static_cast<unsigned long long>(o.seed), static_cast<long long>(f), o.ads.c_str(), o.progress,
                  o.stage_dir.empty() ? "" : " --stages ", o.stage_dir.c_str());

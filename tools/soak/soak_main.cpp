@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text_escape.h"
 #include "tools/soak/soak.h"
 
 namespace {
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
             ok = false;
         }
         if (!ok) {
-            std::fprintf(stderr, "quill_soak: bad option %s\n%s", argv[i], usage);
+            std::fprintf(stderr, "quill_soak: bad option %s\n%s", engine::get_escaped_text(argv[i]).c_str(), usage);
             return 2;
         }
     }

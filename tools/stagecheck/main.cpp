@@ -13,6 +13,7 @@
 
 #include "engine/file_text.h"
 #include "engine/services.h"
+#include "engine/text_escape.h"
 #include "screens/gamemain.h"
 #include "shell/log.h"
 #include "tools/stagecheck/stagecheck.h"
@@ -58,7 +59,7 @@ constexpr const char* usage_text =
 // The game's log lines, to standard error.
 class stderr_log : public engine::log_sink {
 public:
-    void write_line(std::string_view line) override { std::cerr << line << '\n'; }
+    void write_line(std::string_view line) override { std::cerr << engine::get_escaped_text(line) << '\n'; }
 };
 
 template <class T>
@@ -71,7 +72,7 @@ bool parse_number(std::string_view text, T& value)
 
 int fail_usage(const std::string& message)
 {
-    std::cerr << "stagecheck: " << message << "\n" << "try 'stagecheck --help'\n";
+    std::cerr << "stagecheck: " << engine::get_escaped_text(message) << "\n" << "try 'stagecheck --help'\n";
     return 2;
 }
 
@@ -134,11 +135,11 @@ int main(int argc, char** argv)
         quill::stage_data& stage = quill::gamemain::stage_data_work;
         stage.reset();
         stage.is_ok = false;
-        std::optional<std::string> text = engine::read_file_text(name);
+        std::optional<std::string> text = engine::read_file_text(name, engine::max_text_bytes);
         if (text) {
             f.result = quill::load_stage_data::load_stage_text(*text, &f.rows);
         } else {
-            std::cerr << "stagecheck: cannot read " << name << "\n";
+            std::cerr << "stagecheck: cannot read " << engine::get_escaped_text(name) << "\n";
             f.result = quill::load_stage_data::result_no_text;
         }
         std::cout << name << ": result=" << f.result << " points=" << stage.point_num

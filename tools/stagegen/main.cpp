@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/text_escape.h"
 #include "tools/stagegen/stagegen.h"
 
 namespace {
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
             only_from = std::atoi(v.substr(0, dash).c_str());
             only_to = dash == std::string::npos ? only_from : std::atoi(v.substr(dash + 1).c_str());
         } else {
-            std::cerr << "stagegen: unknown argument " << arg << "\n" << usage_text;
+            std::cerr << "stagegen: unknown argument " << engine::get_escaped_text(arg) << "\n" << usage_text;
             return 2;
         }
     }
@@ -255,7 +256,7 @@ int main(int argc, char** argv)
     }
     std::ifstream in(recipe_path, std::ios::binary);
     if (!in) {
-        std::cerr << "stagegen: cannot read " << recipe_path << "\n";
+        std::cerr << "stagegen: cannot read " << engine::get_escaped_text(recipe_path) << "\n";
         return 2;
     }
     std::stringstream text;

@@ -246,20 +246,34 @@ def _sparkle(c):
     return path("M0 -22 C3 -6 6 -3 22 0 C6 3 3 6 0 22 C-3 6 -6 3 -22 0 C-6 -3 -3 -6 0 -22 Z", fill=c)
 
 
+# Each plate fills the box it answers taps in (to within a few units for its shadow), so a
+# tap that looks like it lands on the button does, and one beside it does not.
+
 @draws("rev_ok_00")
 def ok_button():
-    # Yes / OK: fits the result's 200 x 200 box and the review's 408 x 164 box.
-    cv = Canvas(200, 160)
-    cv.add(parts.raised_rect(cv, 188, 140, 44, parts.MINT, depth=10),
-           parts.icon_shadowed(cv, icons.check("#FFFFFF", width=17), 0, -6, 1.15))
+    # OK of the result: its box is 200 x 200 around (0, -223); the plate keeps as low as the
+    # box allows, clear of the figure's lowest points above it.
+    cv = Canvas(200, 200)
+    cv.add(parts.raised_rect(cv, 190, 166, 46, parts.MINT, depth=12),
+           parts.icon_shadowed(cv, icons.check("#FFFFFF", width=17), 0, -7, 1.3))
     return cv
 
 
 @draws("rev_ok_01")
 def no_button():
-    cv = Canvas(200, 160)
-    cv.add(parts.raised_rect(cv, 188, 140, 44, parts.GREY, depth=10),
+    # No of the review request: its box is 232 x 164 around (246, -424).
+    cv = Canvas(232, 164)
+    cv.add(parts.raised_rect(cv, 224, 150, 44, parts.GREY, depth=10),
            parts.icon_shadowed(cv, icons.cross("#FFFFFF", width=16), 0, -6, 1.0))
+    return cv
+
+
+@draws("rev_ok_02")
+def yes_button():
+    # Yes of the review request: its box is 408 x 164 around (-148, -424).
+    cv = Canvas(408, 164)
+    cv.add(parts.raised_rect(cv, 400, 150, 44, parts.MINT, depth=10),
+           parts.icon_shadowed(cv, icons.check("#FFFFFF", width=17), 0, -6, 1.15))
     return cv
 
 

@@ -75,12 +75,15 @@ def _gift(cv, due):
 @draws("tit_present_00")
 def present_due():
     cv = Canvas(200, 200)
-    halo = cv.radial([(0, "#FFF2B0", 0.9), (0.55, st.GOLD, 0.35), (1, st.GOLD, 0)], 0, 0, 100, user=True)
+    # the plate fills the 200 x 200 box the present answers taps in
+    cv.add(parts.raised_disc(cv, 90, parts.NAVY, depth=8))
+    # the glow and its rays stay on the plate
+    halo = cv.radial([(0, "#FFF2B0", 0.9), (0.55, st.GOLD, 0.35), (1, st.GOLD, 0)], 0, 0, 86, user=True)
     rays = []
     for i in range(12):
         a, b = math.radians(i * 30 - 6), math.radians(i * 30 + 6)
-        rays.append(f"M0 0 L{96 * math.cos(a):.1f} {96 * math.sin(a):.1f} L{96 * math.cos(b):.1f} {96 * math.sin(b):.1f} Z")
-    cv.add(circle(0, 0, 100, fill=halo), path(" ".join(rays), fill="#FFF6D0", opacity=0.3),
+        rays.append(f"M0 0 L{82 * math.cos(a):.1f} {82 * math.sin(a):.1f} L{82 * math.cos(b):.1f} {82 * math.sin(b):.1f} Z")
+    cv.add(circle(0, 0, 86, fill=halo), path(" ".join(rays), fill="#FFF6D0", opacity=0.3),
            at(group(_gift(cv, True), filter=cv.shadow(blur=4, dy=5, opacity=0.5)), 0, 2, 1.75))
     for x, y, s in [(-66, -58, 0.55), (70, -44, 0.45), (60, 66, 0.35)]:
         cv.add(at(path("M0 -22 C3 -6 6 -3 22 0 C6 3 3 6 0 22 C-3 6 -6 3 -22 0 C-6 -3 -3 -6 0 -22 Z", fill="#FFFFFF"),
@@ -91,6 +94,7 @@ def present_due():
 @draws("tit_present_01")
 def present_waiting():
     cv = Canvas(200, 200)
+    cv.add(parts.raised_disc(cv, 90, parts.NAVY, depth=8))
     cv.add(at(group(_gift(cv, False), filter=cv.shadow(blur=4, dy=5, opacity=0.5)), 0, 2, 1.75))
     badge = parts.raised_disc(cv, 27, parts.NAVY, depth=3, icon=at(icons.clock("#FFFFFF"), 0, 0, 0.62))
     cv.add(at(badge, 56, 52))
@@ -179,8 +183,8 @@ def bonus_four_hints():
 
 
 # ---- Review request ----------------------------------------------------------------------
-# Panel at (0, 0); yes (rev_ok_00) at (-148, -424) and no (rev_ok_01) at (246, -424) lie on
-# its lower part, so their captions are part of the panel, above them.
+# Panel at (0, 0); yes (rev_ok_02, 408 x 164) at (-148, -424) and no (rev_ok_01, 232 x 164)
+# at (246, -424) lie on its lower part, so their captions are part of the panel, above them.
 
 @draws_each("rev_bd_")
 def review_panel(code):

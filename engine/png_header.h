@@ -1,0 +1,29 @@
+// The size a PNG file declares in its header, read without decoding it, and the largest
+// image the game agrees to decode. A decoded image takes 4 bytes a pixel several times over
+// (surface, converted copy, texture), so the size is checked before anything is decoded.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct image_size {
+    int w = 0;  // pixels
+    int h = 0;  // pixels
+};
+
+// Images wider or taller than this are refused: four times the largest picture the game
+// ships, and a 64 MB surface at most.
+inline constexpr int max_image_side = 4096;
+
+// The size in the header bytes (signature, then the IHDR chunk), or none when they do not
+// begin a PNG or declare a side of 0 or above 2^31 - 1.
+std::optional<image_size> get_png_size(std::string_view head);
+// The size the PNG file at path declares, or none (no file, or not a PNG).
+std::optional<image_size> read_png_size(const std::string& path);
+// Whether an image of this size may be decoded.
+inline bool is_image_size_allowed(image_size s) { return s.w <= max_image_side && s.h <= max_image_side; }
+
+}  // namespace engine
