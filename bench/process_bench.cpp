@@ -209,9 +209,12 @@ void measure_play_memory(benchmark::State& state)
         std::filesystem::copy_file(start_dir + "/" + engine::file_prefs::file_name,
                                    run_dir + "/" + engine::file_prefs::file_name, ec);
         const std::string state_file = run_dir + "/state.txt";
+        // The last frame is drawn: pictures are read when first shown, so a run that draws
+        // nothing would hold none.
         const process_result r = run_process({QUILL_BINARY, "--headless", "--frames", std::to_string(play_frames),
                                               "--input", script, "--data", run_dir, "--now", run_start, "--seed", "1",
-                                              "--state-out", state_file});
+                                              "--state-out", state_file, "--shot",
+                                              std::to_string(play_frames - 1) + ":" + run_dir + "/last.png"});
         if (r.status != 0) {
             state.SkipWithError("quill --headless --frames 600 failed");
             return;

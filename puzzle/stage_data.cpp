@@ -1,13 +1,16 @@
 // Emptying the stage record between games.
 #include "puzzle/stage_data.h"
 
+#include <atomic>
+
 #include "shell/log.h"
 
 namespace quill {
 
 std::uint64_t stage_data::take_revision()
 {
-    static std::uint64_t last = 0;
+    // Records are made on the stage generator's threads too.
+    static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
 
