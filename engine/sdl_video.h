@@ -106,8 +106,9 @@ public:
     void draw(const std::vector<draw_item>& items);
     // Scaled copies held now (turned ones included).
     int get_scaled_copy_count() const;
-    // Turned copies held now, and their bytes.
+    // Turned copies held now.
     int get_turned_copy_count() const;
+    // Bytes of pixels held in turned copies (at most 4 MB).
     std::size_t get_turned_copy_bytes() const { return turned_bytes_; }
     // Drops every copy (before images give their textures back).
     void forget_copies() { clear(); }

@@ -72,8 +72,8 @@ struct kept_positions {
     int scale = 0;               // disp_scale they were computed at
     int off_x = 0;               // disp_off_x, disp_off_y
     int off_y = 0;
-    std::array<float, stage_data::max_point> x{};
-    std::array<float, stage_data::max_point> y{};
+    std::array<float, stage_data::max_point> x{};  // get_disp_point_x of every slot
+    std::array<float, stage_data::max_point> y{};  // get_disp_point_y of every slot
 };
 
 kept_positions kept;  // a memo of the two functions below, never a source of truth

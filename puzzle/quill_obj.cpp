@@ -174,8 +174,8 @@ struct fixed_stamps {
     const void* world = nullptr;  // the engine context gathered in; another one starts afresh
     std::int64_t frame = -1;      // the frame gathered in
     std::uint64_t next = 1;       // the next stamp to hand out
-    std::array<drawn_from, fixed_classes> from{};
-    std::array<std::uint64_t, fixed_classes> stamp{};
+    std::array<drawn_from, fixed_classes> from{};      // what each class read then
+    std::array<std::uint64_t, fixed_classes> stamp{};  // each class's stamp then; 0: none yet
 };
 
 fixed_stamps stamps;  // a memo of the rules' inputs, never a source of truth
