@@ -241,6 +241,65 @@ TEST(resource_images, digits_fit_their_spacing)
     EXPECT_GE(dot.w, 40u);
 }
 
+namespace {
+
+// The rows and columns of an image's glyph: pixels at least 64 opaque, and, when light_only,
+// light too (the white figure of a digit, not the dark backing behind it).
+struct glyph_box {
+    int top = -1, bottom = -1, left = -1, right = -1;  // inclusive pixel bounds; -1 when empty
+    int light = 0;                                     // light opaque pixels inside
+    int get_height() const { return top < 0 ? 0 : bottom - top + 1; }
+    int get_width() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+glyph_box measure_glyph(const std::string& name, bool light_only)
+{
+    glyph_box box;
+    SDL_Surface* raw = IMG_Load(get_image_path(name).c_str());
+    if (!raw) return box;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return box;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            const bool is_light = std::min({p[0], p[1], p[2]}) >= 160;
+            if (p[3] <= 64 || (light_only && !is_light)) continue;
+            if (is_light) ++box.light;
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+            box.left = box.left < 0 ? x : std::min(box.left, x);
+            box.right = std::max(box.right, x);
+        }
+    }
+    SDL_FreeSurface(s);
+    return box;
+}
+
+}  // namespace
+
+TEST(resource_images, board_markings_read_at_arm_s_length)
+{
+    // Move digits are drawn at 2/3: the white figure itself, not its backing, is measured.
+    quill::img::gam_num_a_.for_each_name([&](std::string_view n) {
+        const glyph_box digit = measure_glyph(std::string(n), true);
+        EXPECT_GE(digit.get_height() * 2.0 / 3.0, 48.0) << n << ": the digit stands " << digit.get_height() << " pixels";
+        // the backing fills the width, so the two digits of a number (36 apart) join into one
+        const glyph_box backing = measure_glyph(std::string(n), false);
+        const png_header h = get_size(n);
+        EXPECT_EQ(backing.get_width(), static_cast<int>(h.w)) << n;
+        EXPECT_GT(backing.get_height(), digit.get_height()) << n << " has no backing above and below the digit";
+    });
+    // The arrow points along +x at scale 1: its height is its size across the line. Filled,
+    // not a chevron: light pixels cover much of its box.
+    const glyph_box arrow = measure_glyph("gam_gam_arrow", false);
+    EXPECT_GE(arrow.get_height(), 56) << "the arrow stands " << arrow.get_height() << " across its line";
+    EXPECT_GE(arrow.light, arrow.get_height() * arrow.get_width() * 3 / 10) << "the arrowhead is not filled";
+    const glyph_box arrow_face = measure_glyph("gam_gam_arrow", true);
+    EXPECT_LT(arrow_face.get_height(), arrow.get_height()) << "the arrowhead has no dark edge";
+}
+
 TEST(resource_images, tinted_board_pieces_are_white)
 {
     // the game multiplies these by its colours, so any colour of their own would show through

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,22 @@ TEST(figure_families, edits_scale_about_the_centre_and_drop_unused_points)
     EXPECT_EQ(error, "drop=0-2: no such line");
 }
 
+TEST(figure_families, shrink_a_figure_that_reaches_the_screen_sides_and_keep_its_shape)
+{
+    // A square of corners 480 from the centre: 470 virtual units, inside a phone's back-gesture
+    // margin. Shrunk alike in x and y until its widest point is 450 from the middle.
+    const figure f = build_row("poly n=4 r=480 rot=90 parity=0");
+    ASSERT_EQ(f.points.size(), 4u);
+    double widest = 0;
+    for (const vec2& v : f.points) widest = std::max(widest, std::fabs(v.x - 500));
+    EXPECT_LE(widest * 0.98, 450.0);
+    EXPECT_GE(widest * 0.98, 449.0);
+    EXPECT_NEAR(500 - f.points[3].y, f.points[0].x - 500, 1e-6);  // still a square: the top as far out as the right
+    // A figure inside the margin is left as drawn.
+    const figure small = build_row("poly n=4 r=400 rot=90 parity=0");
+    EXPECT_NEAR(small.points[0].x, 900, 1e-6);
+}
+
 TEST(parity_fix, leaves_at_most_the_odd_points_asked_for)
 {
     for (const char* row : {"poly n=6 r=400 hub=1", "grid cols=4 rows=4 w=900 diag=x", "web n=8 rings=480", "draw name=k4"}) {
@@ -173,6 +191,8 @@ TEST(geometry, names_what_a_finger_could_not_tell_apart)
     } cases[] = {
         {{{100, 100}, {900, 100}, {500, 800}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}}, ""},
         {{{100, 100}, {1010, 100}, {500, 800}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}}, "point 1 (1010,100) lies off the board"},
+        {{{40, 100}, {900, 100}, {500, 800}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}}, "point 0 (40,100) lies too near the side of the screen"},
+        {{{41, 100}, {959, 100}, {500, 800}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}}, ""},
         {{{100, 100}, {180, 100}, {500, 800}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}}, "points 0-1 are 80 apart"},
         {{{100, 100}, {900, 100}, {500, 130}}, {{0, 1, 0}, {1, 2, 0}}, "point 2 is 30 from line 0-1"},
         {{{100, 100}, {900, 100}, {900, 300}}, {{0, 1, 0}, {0, 2, 0}}, "lines 0-1 and 0-2 meet at 14 degrees"},
@@ -254,6 +274,111 @@ TEST(decorate, follows_the_answer)
                 EXPECT_GE(std::hypot(mid(j, 0) - mid(k, 0), mid(j, 1) - mid(k, 1)), 110.0);
             }
     }
+}
+
+TEST(decorate, keeps_numbers_and_arrows_clear_of_other_lines)
+{
+    // A wheel: every rim line meets two spokes at 30 degrees, so its arrows and numbers would
+    // sit close to the spokes when the wheel is small; on a full-size wheel they stand clear.
+    for (const char* row : {"poly n=6 r=300 hub=1 keepodd=0", "poly n=6 r=459 hub=1 keepodd=0"}) {
+        const stage base = make_answered(row);
+        ASSERT_FALSE(base.anser.empty()) << row;
+        const board_points bp = get_board_points(base);
+        auto gap = [&](float px, float py, const std::array<int, 3>& l) {
+            const float ax = bp.x[static_cast<std::size_t>(l[0])], ay = bp.y[static_cast<std::size_t>(l[0])];
+            const float vx = bp.x[static_cast<std::size_t>(l[1])] - ax, vy = bp.y[static_cast<std::size_t>(l[1])] - ay;
+            const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+            return std::hypot(px - ax - t * vx, py - ay - t * vy);
+        };
+        random_source rng(3);
+        for (int round = 0; round < 10; ++round) {
+            const stage s = decorate(base, base.anser, 6, 4, rng);
+            for (std::size_t i = 0; i < s.lines.size(); ++i) {
+                if (s.lines[i][2] != type_one_way && s.lines[i][2] != type_doubled_one_way) continue;
+                const auto& l = s.lines[i];
+                for (float t : {0.35f, 0.65f}) {
+                    const float px = bp.x[static_cast<std::size_t>(l[0])] + (bp.x[static_cast<std::size_t>(l[1])] - bp.x[static_cast<std::size_t>(l[0])]) * t;
+                    const float py = bp.y[static_cast<std::size_t>(l[0])] + (bp.y[static_cast<std::size_t>(l[1])] - bp.y[static_cast<std::size_t>(l[0])]) * t;
+                    for (std::size_t j = 0; j < s.lines.size(); ++j)
+                        if (j != i) {
+                            EXPECT_GE(gap(px, py, s.lines[j]), 30.0f) << row << ": arrow of line " << i;
+                        }
+                }
+            }
+            for (std::size_t k = 0; k < s.quest.size(); ++k) {
+                if (!s.quest[k]) continue;
+                const int a = s.anser[k], b = s.anser[k + 1];
+                const float mx = (bp.x[static_cast<std::size_t>(a)] + bp.x[static_cast<std::size_t>(b)]) / 2;
+                const float my = (bp.y[static_cast<std::size_t>(a)] + bp.y[static_cast<std::size_t>(b)]) / 2;
+                for (const auto& l : s.lines)
+                    if (!is_same_pair(l[0], l[1], a, b)) {
+                        EXPECT_GE(gap(mx, my, l), 40.0f) << row << ": move " << k + 1;
+                    }
+                for (std::size_t p = 0; p < bp.x.size(); ++p)
+                    if (static_cast<int>(p) != a && static_cast<int>(p) != b) {
+                        EXPECT_GE(std::hypot(mx - bp.x[p], my - bp.y[p]), 60.0f) << row << ": move " << k + 1;
+                    }
+            }
+        }
+    }
+}
+
+// ---- The pack's mix of families ------------------------------------------------------------------
+
+namespace {
+
+// A recipe of the given families, one stage each in order ("draw:kind" for a drawing of a kind).
+recipe make_family_recipe(const std::vector<std::string>& families)
+{
+    std::string text;
+    for (const char* kind : {"animal", "object"})
+        text += std::string("figure a_") + kind + " " + kind + "\npoint 100,100 900,100 500,800\npath 0,1,2,0\nend\n";
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const std::string& f = families[i];
+        text += "stage " + std::to_string(i + 1) + " " + (f.rfind("draw:", 0) == 0 ? "draw name=a_" + f.substr(5) : f) + "\n";
+    }
+    std::string error;
+    recipe r = parse_recipe(text, error);
+    EXPECT_EQ(error, "");
+    return r;
+}
+
+}  // namespace
+
+TEST(pack_variety, names_neighbours_of_one_family_and_pages_without_pictures)
+{
+    // Three pages: pictures from the third on, a new family on every page.
+    std::vector<std::string> good;
+    for (int i = 0; i < 40; ++i) good.push_back(i % 2 ? "poly" : i < 20 ? "star" : "draw:object");
+    const std::vector<std::string> geometric_page3 = {"grid", "web"};
+    for (int i = 0; i < 20; ++i) good.push_back(i % 2 ? "draw:animal" : geometric_page3[static_cast<std::size_t>(i / 2 % 2)]);
+    EXPECT_EQ(check_variety(make_family_recipe(good)), std::vector<std::string>{});
+
+    std::vector<std::string> bad = good;
+    bad[4] = "poly";  // beside stage 4, a poly too
+    for (int i = 41; i < 60; i += 2) bad[static_cast<std::size_t>(i)] = "crown";  // page 3 loses its pictures
+    const std::vector<std::string> faults = check_variety(make_family_recipe(bad));
+    ASSERT_GE(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "stages 4 and 5 are both poly");
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "page 3 has 0 pictures"), faults.end());
+
+    std::vector<std::string> stale = good;
+    for (int i = 40; i < 60; ++i) stale[static_cast<std::size_t>(i)] = i % 2 ? "poly" : "draw:object";
+    EXPECT_EQ(check_variety(make_family_recipe(stale)), std::vector<std::string>{"page 3 brings no family of its own"});
+}
+
+TEST(pack_variety, holds_for_the_game_s_recipe)
+{
+    std::ifstream in(STAGEGEN_RECIPE, std::ios::binary);
+    ASSERT_TRUE(in) << STAGEGEN_RECIPE;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const recipe r = parse_recipe(text.str(), error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(r.stages.size(), 250u);
+    const std::vector<std::string> faults = check_variety(r);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
 }
 
 // ---- Difficulty ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The stage pack as shipped (resources/Text/001.txt to 250.txt): every stage reads, keeps the
 // rules of a stage text, passes the stage checker's replay and finger slide, fits the board and
-// can be touched at the normal zoom, and the first stages teach one thing at a time.
+// can be touched at the normal zoom, keeps its move numbers and arrows clear of other lines and
+// its points clear of a phone's sides, and the first stages teach one thing at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,78 @@ TEST(stage_pack, every_stage_fits_the_board_and_can_be_touched)
     }
 }
 
+namespace {
+
+// A point of the figure where the board shows it at the normal zoom, in virtual units.
+struct board_xy {
+    double x = 0, y = 0;
+};
+
+board_xy get_board_xy(std::array<int, 2> p) { return {(p[0] - 500) * 0.98, -38 - (p[1] - 500) * 0.98}; }
+
+double get_board_gap(board_xy p, board_xy a, board_xy b)
+{
+    const double vx = b.x - a.x, vy = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+    const double t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    return std::hypot(wx - t * vx, wy - t * vy);
+}
+
+// Clearances of the board's markings, in virtual units at the normal zoom.
+constexpr double max_side_reach = 450;       // a point from the middle: 90 from a 9:16 phone's sides
+constexpr double min_number_line_gap = 40;   // a move number from a line other than its step's
+constexpr double min_number_point_gap = 60;  // a move number from a point other than its step's ends
+constexpr double min_arrow_line_gap = 30;    // an arrow from any other line, sharing an end or not
+
+}  // namespace
+
+TEST(stage_pack, markings_stay_clear_of_the_screen_sides_and_of_other_lines)
+{
+    const std::vector<read_stage> pack = read_pack();
+    for (int n = 1; n <= stage_count; ++n) {
+        const read_stage& s = pack[static_cast<std::size_t>(n - 1)];
+        SCOPED_TRACE("stage " + std::to_string(n));
+        std::vector<board_xy> at;
+        for (const auto& p : s.points) at.push_back(get_board_xy(p));
+        for (std::size_t i = 0; i < at.size(); ++i) EXPECT_LE(std::fabs(at[i].x), max_side_reach) << "point " << i;
+        auto line_of = [&](int a, int b) {
+            for (std::size_t i = 0; i < s.lines.size(); ++i)
+                if ((s.lines[i][0] == a && s.lines[i][1] == b) || (s.lines[i][0] == b && s.lines[i][1] == a)) return static_cast<int>(i);
+            return -1;
+        };
+        // Move numbers sit at the midpoint of their answer step.
+        for (std::size_t k = 0; k < s.quest.size() && k + 1 < s.anser.size(); ++k) {
+            if (s.quest[k] != 1) continue;
+            const int a = s.anser[k], b = s.anser[k + 1], own = line_of(a, b);
+            const board_xy mid{(at[static_cast<std::size_t>(a)].x + at[static_cast<std::size_t>(b)].x) / 2,
+                               (at[static_cast<std::size_t>(a)].y + at[static_cast<std::size_t>(b)].y) / 2};
+            for (std::size_t i = 0; i < s.lines.size(); ++i) {
+                if (static_cast<int>(i) == own) continue;
+                EXPECT_GE(get_board_gap(mid, at[static_cast<std::size_t>(s.lines[i][0])], at[static_cast<std::size_t>(s.lines[i][1])]),
+                          min_number_line_gap)
+                    << "move " << k + 1 << " by line " << s.lines[i][0] << "-" << s.lines[i][1];
+            }
+            for (std::size_t p = 0; p < at.size(); ++p) {
+                if (static_cast<int>(p) == a || static_cast<int>(p) == b) continue;
+                EXPECT_GE(std::hypot(mid.x - at[p].x, mid.y - at[p].y), min_number_point_gap) << "move " << k + 1 << " by point " << p;
+            }
+        }
+        // The arrows of a one-way line sit at 35 % and 65 % of it.
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            if (s.lines[i][2] != 1 && s.lines[i][2] != 3) continue;
+            const board_xy a = at[static_cast<std::size_t>(s.lines[i][0])], b = at[static_cast<std::size_t>(s.lines[i][1])];
+            for (double t : {0.35, 0.65}) {
+                const board_xy arrow{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                for (std::size_t j = 0; j < s.lines.size(); ++j) {
+                    if (j == i) continue;
+                    EXPECT_GE(get_board_gap(arrow, at[static_cast<std::size_t>(s.lines[j][0])], at[static_cast<std::size_t>(s.lines[j][1])]),
+                              min_arrow_line_gap)
+                        << "arrow of line " << i << " at " << t << " by line " << j;
+                }
+            }
+        }
+    }
+}
+
 TEST(stage_pack, lines_meet_at_angles_a_player_can_tell_apart)
 {
     const std::vector<read_stage> pack = read_pack();
@@ -201,6 +274,8 @@ TEST(stage_pack, first_stages_bring_in_one_thing_at_a_time)
     // Stage 6 is the first figure that fills the board; the ones before are small.
     for (int n = 1; n <= 5; ++n) EXPECT_LE(pack[static_cast<std::size_t>(n - 1)].get_span(), 600) << "stage " << n;
     EXPECT_GE(pack[5].get_span(), 900);
+    // ... and is no spike after the small ones: a few moves more than stage 5, not twice as many.
+    EXPECT_LE(pack[5].get_moves(), 11);
 }
 
 TEST(stage_pack, figures_grow_through_the_pack_and_each_page_ends_bigger_than_it_starts)

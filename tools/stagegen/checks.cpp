@@ -18,6 +18,10 @@ constexpr double min_point_gap = 90;    // stage units between any two points
 constexpr double min_line_gap = 45;     // from a point to a line it is not an end of
 constexpr double min_angle_deg = 19.5;  // between two lines at a shared point
 constexpr int max_moves = 99;           // moves the touch rule can make
+// The widest a figure may be: at the normal zoom every point stays within 450 virtual units of
+// the board's middle, 90 from a 9:16 phone's sides, where the system's back gesture takes a touch.
+constexpr double max_side_reach = 450;  // virtual units
+constexpr double virtual_per_stage = 0.98;
 
 double get_distance(std::array<int, 2> a, std::array<int, 2> b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
@@ -46,6 +50,9 @@ std::vector<std::string> check_geometry(const stage& s)
         if (pts[i][0] < 0 || pts[i][0] > 1000 || pts[i][1] < 0 || pts[i][1] > 1000)
             faults.push_back("point " + std::to_string(i) + " (" + std::to_string(pts[i][0]) + "," + std::to_string(pts[i][1]) +
                              ") lies off the board");
+        else if (std::fabs((pts[i][0] - 500) * virtual_per_stage) > max_side_reach)
+            faults.push_back("point " + std::to_string(i) + " (" + std::to_string(pts[i][0]) + "," + std::to_string(pts[i][1]) +
+                             ") lies too near the side of the screen");
         for (std::size_t j = i + 1; j < pts.size(); ++j)
             if (get_distance(pts[i], pts[j]) < min_point_gap)
                 faults.push_back("points " + describe_pair(static_cast<int>(i), static_cast<int>(j)) + " are " +

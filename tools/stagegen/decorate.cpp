@@ -1,7 +1,9 @@
 // One-way lines and numbered moves on an answer. Both follow the answer: a one-way line
 // points the way the answer walks it (a doubled line only when both of its tracings go the
 // same way), and a numbered move lies on a line traced once. Their numbers are kept clear of
-// the points and of one another so that each can be read on the board.
+// the points, of the other lines and of one another, and the arrows of a one-way line clear of
+// every other line, so that each can be read on the board.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -14,12 +16,45 @@ namespace {
 constexpr double min_number_gap = 110;       // stage units between two move numbers
 constexpr double min_number_point_gap = 55;  // from a move number to any point
 
+// On the board at the normal zoom, in virtual units (the glyphs are about 50 tall and 60 wide).
+constexpr float min_number_line_gap = 40;         // from a number to a line other than its step's
+constexpr float min_number_other_point_gap = 60;  // from a number to a point other than its step's ends
+constexpr float min_arrow_line_gap = 30;          // from an arrow to any other line, sharing an end or not
+constexpr float arrow_places[] = {0.35f, 0.65f};  // where the board draws the two arrows of a line
+
+struct board_xy {
+    float x = 0;  // virtual x
+    float y = 0;  // virtual y
+};
+
+float get_gap_to_segment(board_xy p, board_xy a, board_xy b)
+{
+    const float vx = b.x - a.x, vy = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+    const float len2 = vx * vx + vy * vy;
+    const float t = len2 > 0 ? std::clamp((wx * vx + wy * vy) / len2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(wx - t * vx, wy - t * vy);
+}
+
+// Whether every line but skip keeps at least gap from p.
+bool is_clear_of_lines(const stage& s, const std::vector<board_xy>& at, board_xy p, int skip, float gap)
+{
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        if (static_cast<int>(i) == skip) continue;
+        const auto& l = s.lines[i];
+        if (get_gap_to_segment(p, at[static_cast<std::size_t>(l[0])], at[static_cast<std::size_t>(l[1])]) < gap) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 stage decorate(const stage& base, const std::vector<int>& anser, int one_way, int numbered, random_source& rng)
 {
     stage s = base;
     s.anser = anser;
+    const board_points bp = get_board_points(base);
+    std::vector<board_xy> at;
+    for (std::size_t p = 0; p < bp.x.size(); ++p) at.push_back({bp.x[p], bp.y[p]});
     const int steps = static_cast<int>(anser.size()) - 1;
     s.quest.assign(static_cast<std::size_t>(steps), 0);
     // Which way the answer walks each line, and whether it always walks it the same way.
@@ -36,9 +71,17 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
             else if (first_dir[i] != dir) same_way[i] = 0;
         }
     }
+    // A line can turn one-way when the answer walks it one way and its arrows stand clear.
+    auto has_clear_arrows = [&](std::size_t i) {
+        const board_xy a = at[static_cast<std::size_t>(s.lines[i][0])], b = at[static_cast<std::size_t>(s.lines[i][1])];
+        for (float t : arrow_places)
+            if (!is_clear_of_lines(s, at, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, static_cast<int>(i), min_arrow_line_gap))
+                return false;
+        return true;
+    };
     std::vector<int> can_turn;
     for (std::size_t i = 0; i < s.lines.size(); ++i)
-        if (same_way[i]) can_turn.push_back(static_cast<int>(i));
+        if (same_way[i] && has_clear_arrows(i)) can_turn.push_back(static_cast<int>(i));
     for (int j = 0; j < one_way && !can_turn.empty(); ++j) {
         const int pick = rng.get_below(static_cast<int>(can_turn.size()));
         const int i = can_turn[static_cast<std::size_t>(pick)];
@@ -58,6 +101,14 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
         return std::array<double, 2>{(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
     };
     auto is_clear = [&](int k) {
+        const int a = anser[static_cast<std::size_t>(k)], b = anser[static_cast<std::size_t>(k + 1)];
+        const board_xy pa = at[static_cast<std::size_t>(a)], pb = at[static_cast<std::size_t>(b)];
+        const board_xy mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+        if (!is_clear_of_lines(s, at, mid, step_line[static_cast<std::size_t>(k)], min_number_line_gap)) return false;
+        for (std::size_t p = 0; p < at.size(); ++p)
+            if (static_cast<int>(p) != a && static_cast<int>(p) != b &&
+                std::hypot(mid.x - at[p].x, mid.y - at[p].y) < min_number_other_point_gap)
+                return false;
         const auto m = get_mid(k);
         for (const auto& p : s.points)
             if (std::hypot(m[0] - p[0], m[1] - p[1]) < min_number_point_gap) return false;

@@ -5,6 +5,7 @@
 // drop or double lines, and the parity of the tracings is fixed by doubling lines.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <queue>
 #include <set>
@@ -17,6 +18,9 @@ namespace stagegen {
 namespace {
 
 constexpr double centre = 500.0;
+// Stage units from the centre a point may lie across: 450 virtual units at the normal zoom,
+// less a little so that rounding keeps it there.
+constexpr double side_reach = 450 / 0.98 - 0.6;
 
 // ---- Parameters ---------------------------------------------------------------------------
 
@@ -237,6 +241,42 @@ figure build_grid(const params& p)
     return b.f;
 }
 
+// tower: a building of cols x rows corners (a grid with the grid's keys for its windows) under a
+// roof: roof=gable a ridge point above the middle joined to the top corners (rafters=1 to every
+// top point), roof=spire a tall point over the middle pair of top points, roof=flat none.
+figure build_tower(const params& p)
+{
+    params body = p;
+    const int cols = get_int(p, "cols", 3);
+    const double h = p.get_num("h", 600);
+    const double rise = p.get_num("rise", 300);
+    // The body sits low on the board, leaving the roof the top.
+    body.values["cx"] = std::to_string(centre);
+    body.values["cy"] = std::to_string(centre + rise / 2);
+    body.values["h"] = std::to_string(h);
+    figure f = build_grid(body);
+    builder b;
+    b.f = f;
+    const double top = centre + rise / 2 - h / 2;
+    const std::string roof = p.get_text("roof", "gable");
+    if (roof == "gable") {
+        const int ridge = b.add_point({centre, top - rise});
+        b.add_line(ridge, 0);
+        b.add_line(ridge, cols - 1);
+        if (p.get_num("rafters", 0) != 0)
+            for (int c = 1; c + 1 < cols; ++c) b.add_line(ridge, c);
+    } else if (roof == "spire") {
+        const int tip = b.add_point({centre, top - rise});
+        b.add_line(tip, (cols - 1) / 2);
+        b.add_line(tip, cols / 2);
+        if (cols % 2 == 1) {
+            b.add_line(tip, (cols - 1) / 2 - 1);
+            b.add_line(tip, (cols - 1) / 2 + 1);
+        }
+    }
+    return b.f;
+}
+
 // trigrid: a triangular lattice of side n (edge length len) in the shape of a hexagon or,
 // with shape=tri, a triangle.
 figure build_trigrid(const params& p)
@@ -448,6 +488,18 @@ bool apply_edits(figure& f, const params& p, std::string& error)
     return true;
 }
 
+// Shrinks a figure that reaches too near the sides of a phone's screen (where the system's back
+// gesture takes a touch) about the board's centre until every point lies within side_reach
+// of the middle. The whole figure shrinks alike, so its angles and proportions stay.
+void fit_width(figure& f)
+{
+    double widest = 0;
+    for (const vec2& v : f.points) widest = std::max(widest, std::fabs(v.x - centre));
+    if (widest <= side_reach) return;
+    const double k = side_reach / widest;
+    for (vec2& v : f.points) v = {centre + (v.x - centre) * k, centre + (v.y - centre) * k};
+}
+
 }  // namespace
 
 // ---- params -------------------------------------------------------------------------------
@@ -504,9 +556,10 @@ recipe parse_recipe(const std::string& text, std::string& error)
         if (tokens.empty()) continue;
         const std::string& head = tokens[0];
         if (head == "figure") {
-            if (tokens.size() != 2) return fail("figure needs one name");
+            if (tokens.size() != 2 && tokens.size() != 3) return fail("figure NAME [KIND]");
             drawing = &out.drawings[tokens[1]];
             *drawing = {};
+            drawing->kind = tokens.size() == 3 ? tokens[2] : "draw";
         } else if (head == "point" || head == "line") {
             if (!drawing) return fail(head + " outside a figure block");
             for (std::size_t i = 1; i < tokens.size(); ++i) {
@@ -574,12 +627,55 @@ std::optional<figure> build_figure(const recipe_stage& row, const recipe& all, s
     else if (row.family == "trigrid") f = build_trigrid(p);
     else if (row.family == "flower") f = build_flower(p);
     else if (row.family == "nested") f = build_nested(p);
+    else if (row.family == "tower") f = build_tower(p);
     else if (row.family == "draw") f = build_drawn(p, all, error);
     else error = "unknown family '" + row.family + "'";
     if (!f) return std::nullopt;
     if (!apply_edits(*f, p, error)) return std::nullopt;
+    fit_width(*f);
     if (p.get_num("parity", 1) != 0) fix_parity(*f, static_cast<int>(p.get_num("keepodd", 2)));
     return f;
+}
+
+// ---- Families of the pack -------------------------------------------------------------------
+
+std::string get_stage_family(const recipe_stage& row, const recipe& all)
+{
+    if (row.family != "draw") return row.family;
+    const auto it = all.drawings.find(row.args.get_text("name", ""));
+    return it == all.drawings.end() ? row.family : it->second.kind;
+}
+
+bool is_picture_family(const std::string& family)
+{
+    return std::find(std::begin(picture_families), std::end(picture_families), family) != std::end(picture_families);
+}
+
+std::vector<std::string> check_variety(const recipe& all)
+{
+    constexpr int per_page = 20;
+    constexpr int min_pictures = 7;      // of a page's stages, from the third page on
+    constexpr int first_picture_page = 3;
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    std::map<int, std::vector<std::string>> pages;
+    for (std::size_t i = 0; i < all.stages.size(); ++i) {
+        const std::string family = get_stage_family(all.stages[i], all);
+        pages[(all.stages[i].number - 1) / per_page + 1].push_back(family);
+        if (i > 0 && get_stage_family(all.stages[i - 1], all) == family)
+            faults.push_back("stages " + std::to_string(all.stages[i - 1].number) + " and " + std::to_string(all.stages[i].number) +
+                             " are both " + family);
+    }
+    for (const auto& [page, families] : pages) {
+        const auto pictures = std::count_if(families.begin(), families.end(), is_picture_family);
+        if (page >= first_picture_page && pictures < std::min<long>(min_pictures, static_cast<long>(families.size())))
+            faults.push_back("page " + std::to_string(page) + " has " + std::to_string(pictures) + " pictures");
+        bool any_new = false;
+        for (const std::string& f : families) any_new = any_new || !seen.count(f);
+        if (!any_new) faults.push_back("page " + std::to_string(page) + " brings no family of its own");
+        seen.insert(families.begin(), families.end());
+    }
+    return faults;
 }
 
 // ---- Parity -------------------------------------------------------------------------------

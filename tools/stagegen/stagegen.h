@@ -78,8 +78,9 @@ struct recipe_stage {
     int source_line = 0;  // row of the recipe, for messages
 };
 
-// A hand-drawn figure of the recipe ("figure NAME" block).
+// A hand-drawn figure of the recipe ("figure NAME KIND" block).
 struct drawn_figure {
+    std::string kind;                         // its picture family (animal, vehicle...)
     std::vector<vec2> points;                 // as drawn
     std::vector<std::array<int, 3>> lines;    // (a, b, doubled 0/1)
 };
@@ -92,6 +93,20 @@ struct recipe {
 
 // Reads a recipe text; on a fault, error says where and the result is empty.
 recipe parse_recipe(const std::string& text, std::string& error);
+
+// The families a player sees as pictures rather than patterns: the kinds of the hand-drawn
+// figures, and the tower family. Sorted by name.
+constexpr const char* picture_families[] = {"animal", "bird",  "boat", "building", "clothes", "food",  "insect",
+                                            "letter", "object", "plant", "sea",     "sign",    "sky",   "tool",
+                                            "tower",  "vehicle", "weather"};
+
+// The family a stage comes from: the row's family, or for a hand-drawn figure its kind.
+std::string get_stage_family(const recipe_stage& row, const recipe& all);
+// Whether a family is one of picture_families.
+bool is_picture_family(const std::string& family);
+// What is wrong with the pack's mix of families (empty when nothing): pictures on every page
+// from the third on, no two neighbours from one family, something new on every page.
+std::vector<std::string> check_variety(const recipe& all);
 
 // ---- Building -----------------------------------------------------------------------------
 

@@ -13,10 +13,17 @@ from .svg import Canvas, at, circle, crect, group, line, path, rect, rounded_pol
 # and 1080 x 2520 (9:21) at v = 1.3125.
 
 
-def night_sky(cv, w, h, seed, stars=160):
-    sky = cv.linear([(0, "#16205A"), (0.45, "#0D1438"), (1, "#070B20")])
-    glow = cv.radial([(0, "#3A3F9E", 0.45), (1, "#3A3F9E", 0)], 0, -h * 0.28, w * 0.55, user=True)
-    low = cv.radial([(0, "#1B3A8A", 0.3), (1, "#1B3A8A", 0)], 0, h * 0.42, w * 0.6, user=True)
+# The sky behind the board is darker than the icon's: a pink doubled line, which a red-blind
+# eye sees as a dim olive, must still stand out from it (docs/art/colour-vision.png).
+SKY_BOARD = (("#0B133E", "#070B24", "#030514"), 0.2, 0.12)
+SKY_ICON = (("#16205A", "#0D1438", "#070B20"), 0.45, 0.3)
+
+
+def night_sky(cv, w, h, seed, stars=160, look=SKY_BOARD):
+    (top, mid, bottom), glow_a, low_a = look
+    sky = cv.linear([(0, top), (0.45, mid), (1, bottom)])
+    glow = cv.radial([(0, "#3A3F9E", glow_a), (1, "#3A3F9E", 0)], 0, -h * 0.28, w * 0.55, user=True)
+    low = cv.radial([(0, "#1B3A8A", low_a), (1, "#1B3A8A", 0)], 0, h * 0.42, w * 0.6, user=True)
     out = [crect(0, 0, w, h, 0, fill=sky), crect(0, 0, w, h, 0, fill=glow), crect(0, 0, w, h, 0, fill=low)]
     rnd = random.Random(seed)
     dots = []

@@ -14,18 +14,24 @@ from .svg import Canvas, at, circle, crect, group, path, polyline, rect, star_po
 @draws("gam_gam_line_00")
 def line_piece():
     # 1000 long so that scale x = distance / 1000; the height is the line width at zoom 100.
-    cv = Canvas(1000, 16)
-    cv.add(rect(-500, -7, 1000, 14, 0, fill="#FFFFFF"),
-           rect(-500, -8, 1000, 16, 0, fill="#FFFFFF", opacity=0.35))
+    # A solid core with a hard edge: a doubled line (4/3 as thick) then shows its extra width
+    # even where a colour-blind eye loses the pink, and a thin fringe keeps the edge smooth.
+    cv = Canvas(1000, 18)
+    cv.add(rect(-500, -8, 1000, 16, 0, fill="#FFFFFF"),
+           rect(-500, -9, 1000, 18, 0, fill="#FFFFFF", opacity=0.3))
     return cv
 
 
 @draws("gam_gam_dot")
 def point_dot():
+    # A slightly grey body inside a white ring: tinted, the ring stays the lightest part, so
+    # the held (red) point shows a bright edge round a darker body and differs from the
+    # others in lightness and pattern, not only in hue.
     cv = Canvas(64, 64)
     cv.add(circle(0, 0, 30, fill="#FFFFFF", opacity=0.25),
            circle(0, 0, 26, fill="#FFFFFF"),
-           circle(0, 0, 17, fill="none", stroke="#C9D0EE", stroke_width=4))
+           circle(0, 0, 19, fill="#CDD2E6"),
+           circle(0, 0, 9, fill="#FFFFFF"))
     return cv
 
 
@@ -38,13 +44,17 @@ def point_ring():
     return cv
 
 
+# The arrowhead as the board draws it at scale 1: 58 across the line (62 with its edge),
+# big enough to read at arm's length on top of a white or pink line.
+ARROW_D = "M25 0 L-19 -29 L-10 0 L-19 29 Z"
+
+
 @draws("gam_gam_arrow")
 def arrow_piece():
-    # A chevron pointing along +x, outlined in ink so it reads on top of a white line.
-    cv = Canvas(44, 44)
-    d = "M-9 -13 L8 0 L-9 13"
-    cv.add(path(d, fill="none", stroke=st.INK0, stroke_width=15, stroke_linecap="round", stroke_linejoin="round"),
-           path(d, fill="none", stroke="#FFFFFF", stroke_width=7, stroke_linecap="round", stroke_linejoin="round"))
+    # A filled arrowhead pointing along +x with a dark edge, so it reads on any line.
+    cv = Canvas(64, 64)
+    cv.add(path(ARROW_D, fill="#FFFFFF", stroke=st.INK0, stroke_width=6, stroke_linejoin="round",
+                paint_order="stroke"))
     return cv
 
 
@@ -67,10 +77,12 @@ def general_digit(n):
 
 @draws_each("gam_num_a_")
 def move_digit(n):
-    # Drawn at 2/3 over the figure's lines: white with a thick ink outline.
-    cv = Canvas(48, 64)
-    sh = digit_shape(n, 60)
-    cv.add(text.place(sh, 0, 0, fill="none", stroke=st.INK0, stroke_width=10, stroke_linejoin="round"),
+    # Drawn at 2/3 over the figure's lines: a condensed bold digit 76 tall (51 on the board)
+    # on a dark backing that fills the image's width, so the two digits of a number, 54
+    # apart in the image, join into one pill and read as one number.
+    cv = Canvas(54, 96)
+    sh = text.shape(str(n), 104, family=st.FONT_BOARD_DIGITS, bold=True)
+    cv.add(crect(0, 0, 54, 94, 14, fill=st.INK0, opacity=0.88),
            text.place(sh, 0, 0, fill="#FFFFFF"))
     return cv
 

@@ -174,7 +174,7 @@ def ad_placeholder():
 def app_icon():
     # Full bleed: the stores round the corners themselves.
     cv = Canvas(512, 512)
-    cv.add(overlays.night_sky(cv, 512, 512, seed=5, stars=40))
+    cv.add(overlays.night_sky(cv, 512, 512, seed=5, stars=40, look=overlays.SKY_ICON))
     pts = star_points(0, 18, 176, 176, n=5)
     star = [pts[i] for i in (0, 4, 8, 2, 6)]
     glow = cv.blur(9)

@@ -61,4 +61,5 @@ FONT_OF_LANG = {
 }
 PANGO_LANG = {0: "en", 1: "ja", 2: "ko", 3: "zh-cn", 4: "zh-tw"}
 FONT_DIGITS = "Noto Sans"          # the game's numerals
+FONT_BOARD_DIGITS = "Noto Sans Condensed"  # move numbers on the board: narrow enough to pair
 FONT_LOGO = "Noto Sans Display"    # the word mark
