@@ -11,6 +11,8 @@
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
 #include "puzzle/load_stage_data.h"
+#include "puzzle/stage_data.h"
+#include "screens/gamemain.h"
 
 namespace quill::bench {
 
@@ -47,11 +49,25 @@ double time_one_read(const std::string& text)
     return us[us.size() / 2];
 }
 
+// The game's stage record as it was, put back when the reads are done: the benchmarks after
+// these play on with it, and a record swapped under a held stroke could complete it.
+class kept_stage_record {
+public:
+    kept_stage_record() : kept_(gamemain::stage_data_work) {}
+    ~kept_stage_record() { gamemain::stage_data_work = kept_; }
+    kept_stage_record(const kept_stage_record&) = delete;
+    kept_stage_record& operator=(const kept_stage_record&) = delete;
+
+private:
+    stage_data kept_;
+};
+
 }  // namespace
 
 void measure_largest_stage_read(benchmark::State& state)
 {
     bench_game::get();  // the game's log sink
+    const kept_stage_record kept;
     const std::string text = read_bench_fixture("largest_stage.txt");
     if (load_stage_data::load_stage_text(text) != load_stage_data::result_ok) {
         state.SkipWithError("the largest stage does not read");
@@ -64,6 +80,7 @@ void measure_largest_stage_read(benchmark::State& state)
 void measure_pack_read(benchmark::State& state)
 {
     bench_game::get();
+    const kept_stage_record kept;
     const std::vector<std::string> pack = read_pack();
     if (pack.empty()) {
         state.SkipWithError("no stage texts in resources/Text");
