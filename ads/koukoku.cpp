@@ -8,8 +8,8 @@
 #include "ads/ad_config.h"
 #include "ads/ad_sdk.h"
 #include "engine/context.h"
-#include "shell/host.h"
-#include "shell/log.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
 
 namespace quill {
 

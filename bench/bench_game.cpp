@@ -1,16 +1,18 @@
 // Walking the benchmarks' game from screen to screen.
 #include "bench/bench_game.h"
 
+#include "progress/progress_seed.h"
+
 #include <fstream>
 #include <sstream>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/custom_setting.h"
 #include "screens/gamemain.h"
 #include "screens/lv_select.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill::bench {
 
@@ -18,9 +20,9 @@ namespace {
 
 constexpr int settle_frames = 40;  // frames a reached screen runs before it is measured
 
-soak::world_options get_options()
+harness::world_options get_options()
 {
-    soak::world_options o;
+    harness::world_options o;
     o.seed = 1;
     return o;
 }
@@ -43,9 +45,10 @@ bench_game& bench_game::get()
     return game;
 }
 
-bench_game::bench_game() : world_(get_options())
+bench_game::bench_game() : world_(get_options(), game_)
 {
-    soak::write_progress(world_, 0);
+    world_.set_as_host();
+    write_progress(0);
     world_.begin();
 }
 

@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/soak/headless_world.h"
+#include "app/boot.h"
+#include "harness/headless_world.h"
 
 namespace quill::bench {
 
@@ -18,7 +19,7 @@ public:
     static bench_game& get();
 
     // The world the game runs in.
-    soak::headless_world& get_world() { return world_; }
+    harness::headless_world& get_world() { return world_; }
     // Runs n frames with the pointer as it is.
     void run_frames(int n);
     // A tap: down at virtual (x, y) for two frames, then up for two.
@@ -47,11 +48,12 @@ private:
     bool go_from_title(const std::string& button, const std::function<bool()>& is_there, const std::string& what);
     bool fail(std::string why);
 
-    soak::headless_world world_;
+    game_boot game_;               // the game the world runs
+    harness::headless_world world_;
     std::string error_;
 };
 
-// The text of a file of bench/fixtures.
+// The text of a file of tests/fixtures/bench.
 std::string read_bench_fixture(const std::string& name);
 
 }  // namespace quill::bench

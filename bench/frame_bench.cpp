@@ -6,9 +6,9 @@
 #include "engine/draw_list.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
-#include "tools/soak/heap_count.h"
+#include "harness/heap_count.h"
 
 namespace quill::bench {
 
@@ -31,14 +31,14 @@ void measure_frames(benchmark::State& state, Go go)
         state.SkipWithError(game.get_error().c_str());
         return;
     }
-    soak::headless_world& w = game.get_world();
-    const std::uint64_t before = soak::get_heap_figures().allocations;
+    harness::headless_world& w = game.get_world();
+    const std::uint64_t before = harness::get_heap_figures().allocations;
     std::int64_t frames = 0;
     for (auto _ : state) {
         w.run_frame();
         ++frames;
     }
-    const std::uint64_t after = soak::get_heap_figures().allocations;
+    const std::uint64_t after = harness::get_heap_figures().allocations;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(after - before) / static_cast<double>(frames) : 0;
     state.counters["objects"] = static_cast<double>(w.world->get_object_count());
 }
@@ -48,7 +48,7 @@ bool go_to_largest_play(bench_game& g) { return g.go_to_play(read_bench_fixture(
 // Builds the draw list of what the scene holds now.
 void measure_draw_list(benchmark::State& state)
 {
-    soak::headless_world& w = bench_game::get().get_world();
+    harness::headless_world& w = bench_game::get().get_world();
     std::vector<engine::draw_item> list;
     engine::build_draw_list(*w.world, w.view, list);
     for (auto _ : state) {
@@ -60,7 +60,7 @@ void measure_draw_list(benchmark::State& state)
 
 // Puts the play screen into the busiest frame it can show and stands in for the rest of its
 // 923 objects; the number of the screen's own sprites shown.
-long make_busiest_play_screen(soak::headless_world& w)
+long make_busiest_play_screen(harness::headless_world& w)
 {
     // The busiest frame the play screen can show: the whole answer drawn and complete, every
     // move numbered, every line one-way, zoom on, two-digit hints and the result with its

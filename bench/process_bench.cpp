@@ -25,8 +25,9 @@
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 #include "screens/title_main.h"
-#include "shell/main.h"
-#include "tools/soak/scratch_dir.h"
+#include "shell/state/main.h"
+#include "harness/scratch_dir.h"
+#include "progress/progress_seed.h"
 
 extern char** environ;
 
@@ -113,13 +114,15 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 {
     const bool keep_start = kind == "hold";  // stage 1: the start point taken and the finger kept on it
     const bool largest = kind == "largest";  // eight moves by touch, then the finger kept on the head
-    soak::world_options o;
+    harness::world_options o;
     o.resource_dir = resource_dir;
     o.data_dir = start_dir + "/record";
     o.seed = 1;
     o.start = *engine::date_time::parse_iso(run_start, engine::time_kind::local);
-    soak::headless_world w(o);
-    soak::write_progress(w, 0);
+    game_boot game;
+    harness::headless_world w(o, game);
+    w.set_as_host();
+    write_progress(0);
     std::error_code ec;
     std::filesystem::copy_file(o.data_dir + "/" + engine::file_prefs::file_name,
                                start_dir + "/" + engine::file_prefs::file_name,
@@ -136,7 +139,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
     bool was_down = false;
     for (int f = 0; f < frames; ++f) {
         if (hold == 0 && rest == 0) {
-            const stage_data& s = gamemain::stage_data_work;
+            const stage_data& s = gamemain_state::stage_data_work;
             const bool playing = main::step == "game" && gamemain::game_step == "gameplay_step" &&
                                  quill_main::quill_step == "play" && s.is_ok && !gamemain::is_clear;
             const int next = quill_main::now_point < 0 ? 0 : quill_main::play_num + 1;
@@ -192,7 +195,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 
 void measure_play_memory(benchmark::State& state)
 {
-    static soak::scratch_dir scratch;
+    static harness::scratch_dir scratch;
     static const std::string start_dir = scratch.make("quill_bench_play");
     static const std::string script = start_dir + "/play.txt";
     static const int recorded =
@@ -259,12 +262,12 @@ std::string find_in_path(const std::string& name)
 
 // A resource folder whose stage 1 is the largest stage: the source tree's images, templates
 // and sounds, linked; "" when it cannot be made.
-std::string make_largest_resources(soak::scratch_dir& scratch)
+std::string make_largest_resources(harness::scratch_dir& scratch)
 {
     const std::string dir = scratch.make("quill_bench_largest");
     if (dir.empty()) return "";
     std::error_code ec;
-    const std::string source = soak::get_default_resource_dir();
+    const std::string source = harness::get_default_resource_dir();
     for (const char* sub : {"image", "prefab", "sound"}) std::filesystem::create_directory_symlink(source + "/" + sub, dir + "/" + sub, ec);
     std::filesystem::create_directories(dir + "/Text", ec);
     std::ofstream(dir + "/Text/001.txt", std::ios::binary) << read_bench_fixture("largest_stage.txt");
@@ -277,20 +280,20 @@ struct recorded_play {
     std::string script;  // the pointer script
 };
 
-recorded_play record_play(soak::scratch_dir& scratch, const std::string& kind, int frames,
+recorded_play record_play(harness::scratch_dir& scratch, const std::string& kind, int frames,
                           const std::string& resource_dir)
 {
     recorded_play r{scratch.make("quill_bench_" + kind), ""};
     r.script = r.dir + "/play.txt";
     const int status = run_process({get_own_path(), "--record-play", r.dir, r.script, std::to_string(frames), kind,
-                                    resource_dir.empty() ? soak::get_default_resource_dir() : resource_dir})
+                                    resource_dir.empty() ? harness::get_default_resource_dir() : resource_dir})
                            .status;
     if (r.dir.empty() || status != 0) r.dir.clear();
     return r;
 }
 
 // The arguments of a headless run from a copy of the recorded store.
-std::vector<std::string> get_run_args(soak::scratch_dir& scratch, const recorded_play& play, bool with_input,
+std::vector<std::string> get_run_args(harness::scratch_dir& scratch, const recorded_play& play, bool with_input,
                                       int frames)
 {
     const std::string run_dir = scratch.make("quill_bench_run");
@@ -306,7 +309,7 @@ std::vector<std::string> get_run_args(soak::scratch_dir& scratch, const recorded
 // every picture on the screen has been read.
 void measure_lean_memory(benchmark::State& state, const std::string& kind, bool with_input)
 {
-    soak::scratch_dir scratch;
+    harness::scratch_dir scratch;
     const recorded_play play = record_play(scratch, kind, lean_frames, "");
     if (play.dir.empty()) {
         state.SkipWithError("could not record the play script");
@@ -392,7 +395,7 @@ void measure_play_instructions(benchmark::State& state)
         state.SkipWithError("valgrind is not installed");
         return;
     }
-    soak::scratch_dir scratch;
+    harness::scratch_dir scratch;
     const std::string resources = make_largest_resources(scratch);
     const recorded_play play = record_play(scratch, "largest", callgrind_long, resources);
     if (resources.empty() || play.dir.empty()) {
@@ -431,7 +434,7 @@ void measure_window_cpu(benchmark::State& state)
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    soak::scratch_dir scratch;
+    harness::scratch_dir scratch;
     const std::string resources = make_largest_resources(scratch);
     const recorded_play play = record_play(scratch, "largest", lean_frames, resources);
     if (resources.empty() || play.dir.empty()) {
@@ -481,7 +484,7 @@ void measure_pack_check(benchmark::State& state)
 {
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     if (files.empty()) {
@@ -502,7 +505,7 @@ void measure_empty_rows_memory(benchmark::State& state)
 {
     // 999,999 line feeds: just under a mebibyte, so a size cap on stage texts lets it through
     // to the reader, which must hold about what the rows have (one empty field each).
-    static soak::scratch_dir scratch;
+    static harness::scratch_dir scratch;
     static const std::string file = scratch.make("quill_bench_rows") + "/empty_rows.txt";
     std::ofstream(file, std::ios::binary) << std::string(999999, '\n');
     long peak_kib = 0;

@@ -10,9 +10,9 @@
 
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
-#include "puzzle/load_stage_data.h"
-#include "puzzle/stage_data.h"
-#include "screens/gamemain.h"
+#include "puzzle/rules/game_state.h"
+#include "puzzle/rules/load_stage_data.h"
+#include "puzzle/rules/stage_data.h"
 
 namespace quill::bench {
 
@@ -23,7 +23,7 @@ std::vector<std::string> read_pack()
 {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(soak::get_default_resource_dir() + "/Text", ec))
+    for (const auto& entry : std::filesystem::directory_iterator(harness::get_default_resource_dir() + "/Text", ec))
         if (entry.path().extension() == ".txt") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> texts;
@@ -53,8 +53,8 @@ double time_one_read(const std::string& text)
 // these play on with it, and a record swapped under a held stroke could complete it.
 class kept_stage_record {
 public:
-    kept_stage_record() : kept_(gamemain::stage_data_work) {}
-    ~kept_stage_record() { gamemain::stage_data_work = kept_; }
+    kept_stage_record() : kept_(gamemain_state::stage_data_work) {}
+    ~kept_stage_record() { gamemain_state::stage_data_work = kept_; }
     kept_stage_record(const kept_stage_record&) = delete;
     kept_stage_record& operator=(const kept_stage_record&) = delete;
 

@@ -7,14 +7,14 @@
 
 #include <SDL.h>
 
-#include "engine/file_text.h"
-#include "engine/text_escape.h"
+#include "engine/core/file_text.h"
+#include "engine/core/text_escape.h"
 
-#ifndef QUILL_SOURCE_RESOURCES
-#define QUILL_SOURCE_RESOURCES "resources"
+#ifndef ENGINE_SOURCE_RESOURCES
+#define ENGINE_SOURCE_RESOURCES "resources"
 #endif
-#ifndef QUILL_INSTALL_DATADIR
-#define QUILL_INSTALL_DATADIR "/usr/local/share/quill"
+#ifndef ENGINE_INSTALL_DATADIR
+#define ENGINE_INSTALL_DATADIR "/usr/local/share"
 #endif
 
 namespace engine {
@@ -103,7 +103,7 @@ std::optional<std::string> folder_resources::load_text(std::string_view path) co
     return read_file_text(root_ + "/" + std::string(path) + ".txt", max_text_bytes);
 }
 
-std::string find_resource_folder(const std::string& chosen)
+std::string find_resource_folder(const std::string& chosen, const std::string& name)
 {
     if (!chosen.empty()) return chosen;
     std::error_code ec;
@@ -111,12 +111,12 @@ std::string find_resource_folder(const std::string& chosen)
         const std::string folder(base);
         SDL_free(base);
         // Beside the executable (a build folder), then the installed layout bin/../share.
-        for (const std::string& candidate : {folder + "resources", folder + "../share/quill/resources"})
+        for (const std::string& candidate : {folder + "resources", folder + "../share/" + name + "/resources"})
             if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
-    const std::string installed = std::string(QUILL_INSTALL_DATADIR) + "/resources";
+    const std::string installed = std::string(ENGINE_INSTALL_DATADIR) + "/" + name + "/resources";
     if (std::filesystem::is_directory(installed, ec)) return installed;
-    return QUILL_SOURCE_RESOURCES;
+    return ENGINE_SOURCE_RESOURCES;
 }
 
 }  // namespace engine

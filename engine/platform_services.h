@@ -97,7 +97,7 @@ private:
 };
 
 // The resource folder: chosen (when not empty), else resources/ next to the executable, else
-// the installed share/quill/resources, else the source tree's resources/.
-std::string find_resource_folder(const std::string& chosen);
+// the installed share/NAME/resources (name: the program's), else the source tree's resources/.
+std::string find_resource_folder(const std::string& chosen, const std::string& name);
 
 }  // namespace engine

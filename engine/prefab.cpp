@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/scene.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Object templates. A template is a small text file, resources/prefab/NAME.prefab, of
 // "key = value" lines ('#' starts a comment):
 //
-//     behaviour = quill_obj          behaviour class to attach (registered by the game)
+//     behaviour = NAME_obj           behaviour class to attach (registered by the game)
 //     sprite = gam_gam_dot           image the renderer starts with (none: no picture)
 //     renderer = on                  on / off: whether the object has a renderer at all
 //     enabled = true                 the renderer starts switched on or off

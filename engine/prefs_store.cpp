@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 
 namespace engine {
 

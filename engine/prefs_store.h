@@ -22,7 +22,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/services.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "engine/png_header.h"
+#include "engine/core/png_header.h"
 
 namespace engine {
 

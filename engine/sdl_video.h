@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
-#include "engine/image_file.h"
+#include "engine/core/image_file.h"
 #include "engine/services.h"
 #include "engine/gui.h"
 #include "engine/sprite.h"

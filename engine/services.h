@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 #include "engine/types.h"
 
 namespace engine {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz build for a fixed time each, all at once, from the seed
-# corpora in fuzz/corpus (which are never written: new inputs go to a scratch folder).
+# corpora in tests/fixtures/fuzz (which are never written: new inputs go to a scratch folder).
 # Fails when any target finds a crash, a hang, a leak or a sanitizer report; the input that
 # did it is kept in fuzz-artifacts/ of the build folder.
 #
 #   fuzz/run.sh BUILD_DIR SECONDS [TARGET...]     (targets: stage_reader prefs_reader save_loader pointer_script)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+corpora="$here/../tests/fixtures/fuzz"
 build="$1"
 seconds="$2"
 shift 2
@@ -23,7 +24,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   TZ="${TZ:-Asia/Tokyo}" \
-    "$build/fuzz/fuzz_$t" "$scratch/$t" "$here/corpus/$t" \
+    "$build/fuzz/fuzz_$t" "$scratch/$t" "$corpora/$t" \
       -dict="$here/$t.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
       -artifact_prefix="$artifacts/$t-" -print_final_stats=1 >"$scratch/$t.log" 2>&1 &
   pids+=($!)

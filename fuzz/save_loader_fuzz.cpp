@@ -13,8 +13,10 @@
 
 #include "progress/hint_count.h"
 #include "progress/player_data.h"
-#include "shell/main.h"
-#include "tools/soak/headless_world.h"
+#include "shell/state/main.h"
+#include "app/boot.h"
+#include "harness/headless_world.h"
+#include "progress/progress_seed.h"
 
 namespace {
 
@@ -63,18 +65,19 @@ void fill_store(engine::prefs& store, std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static quill::soak::headless_world world{quill::soak::world_options{}};
+    static quill::game_boot game;
+    static harness::headless_world world{harness::world_options{}, game};
     world.set_as_host();
     fill_store(*world.store, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    quill::soak::load_as_startup();
+    quill::load_as_startup();
     if (main::hint_num < quill::hint_count::min_hint_num || main::hint_num > quill::hint_count::max_hint_num) {
         std::fprintf(stderr, "save_loader: hint_num %d\n", main::hint_num);
         std::abort();
     }
     player_data::save_all();
     const loaded first = get_loaded();
-    quill::soak::load_as_startup();
+    quill::load_as_startup();
     if (!(get_loaded() == first)) {
         std::fprintf(stderr, "save_loader: a saved store loads differently from the state it was saved from\n");
         std::abort();

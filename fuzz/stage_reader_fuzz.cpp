@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 

@@ -3,7 +3,7 @@
 #include "progress/hint_count.h"
 
 #include "progress/player_data.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill {
 

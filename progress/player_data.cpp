@@ -11,9 +11,9 @@
 
 #include "engine/context.h"
 #include "progress/hint_count.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 
 namespace quill {
 

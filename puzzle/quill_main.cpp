@@ -12,9 +12,9 @@
 
 #include "ads/koukoku.h"
 #include "puzzle/quill_obj.h"
-#include "screens/gamemain.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "puzzle/rules/game_state.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {
@@ -72,7 +72,7 @@ void play_se(int n)
 // compared for equality).
 int get_next_count(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : 0; }
 
-int get_anser_num() { return gamemain::stage_data_work.anser_num; }
+int get_anser_num() { return gamemain_state::stage_data_work.anser_num; }
 
 void raise_howto_panel()
 {
@@ -219,7 +219,7 @@ bool run_clear_wait()
     if (!quill_main::check_clear()) return false;
     if (quill_main::clear_wait <= end_wait) ++quill_main::clear_wait;
     if (quill_main::clear_wait <= end_wait) return false;
-    gamemain::is_playend = true;
+    gamemain_state::is_playend = true;
     return true;
 }
 
@@ -289,14 +289,14 @@ bool quill_main::quill_main_step()
 {
     // A stage that did not load has no figure to complete: play ends at once, the way the
     // title button ends it (no result, no progress), instead of counting as a clear.
-    if (!gamemain::stage_data_work.is_ok) return true;
+    if (!gamemain_state::stage_data_work.is_ok) return true;
 
     const float press_x = main::press_x;
     const float press_y = main::press_y;
     const bool press_on = main::press_on;
 
     raise_howto_panel();
-    const int pressed = check_buttons(blist, press_on && !gamemain::is_clear, 0);
+    const int pressed = check_buttons(blist, press_on && !gamemain_state::is_clear, 0);
     if (push_lock_wait > 0) --push_lock_wait;
     const bool is_title = run_sub_step(pressed, press_on, press_x, press_y);
     draw_new_moves();

@@ -98,7 +98,7 @@ public:
     static int ck_line_ok(int pid1, int pid2);
     // The point a touch at virtual (x, y) takes, or -1.
     static int get_press_point(int x, int y);
-    // Empties the stroke and clears gamemain::is_clear.
+    // Empties the stroke and clears gamemain_state::is_clear.
     static void play_reset();
     // 1 for the first tracing of a doubled line by move num, else 0.
     static int get_play_line_col_type(int num);
@@ -108,8 +108,8 @@ public:
     static bool undo_move();
     // Refills the stroke with the first hint_play_num answer steps (right after play_reset).
     static void replay_answer();
-    // The completion rule: sets gamemain::is_clear when the stroke is as long as the answer
-    // and drawn; returns gamemain::is_clear.
+    // The completion rule: sets gamemain_state::is_clear when the stroke is as long as the answer
+    // and drawn; returns gamemain_state::is_clear.
     static bool check_clear();
 
     // ---- Stage start and end (quill_stage.cpp) -------------------------------------------

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
 #include "engine/context.h"
-#include "shell/host.h"
+#include "puzzle/quill_main.h"
+#include "puzzle/rules/game_state.h"
 #include "shell/image_names.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
 namespace quill {
@@ -106,7 +106,7 @@ struct point_xy {
 
 point_xy get_point(int pid) { return {quill_main::get_disp_point_x(pid), quill_main::get_disp_point_y(pid)}; }
 
-const stage_data& get_stage() { return gamemain::stage_data_work; }
+const stage_data& get_stage() { return gamemain_state::stage_data_work; }
 
 // The screen ends and the type of line i of the loaded stage; false when the line is not one
 // to draw (no stage, a slot beyond the stage's lines, a point number off the table).
@@ -154,7 +154,7 @@ struct drawn_from {
 drawn_from get_drawn_from(int fixed_class)
 {
     drawn_from d;
-    d.revision = gamemain::stage_data_work.revision;
+    d.revision = gamemain_state::stage_data_work.revision;
     d.scale = quill_main::disp_scale;
     d.off_x = quill_main::disp_off_x;
     d.off_y = quill_main::disp_off_y;
@@ -382,12 +382,12 @@ void quill_obj::draw_point_eff()
     const int p = sub_id;
     const bool is_growing_in = p == quill_main::now_point && quill_main::disp_play_ctr >= 1;
     if (!st.is_ok || quill_main::is_hint || p >= st.point_num || !is_point_slot(p) ||
-        !(is_growing_in || gamemain::is_clear)) {
+        !(is_growing_in || gamemain_state::is_clear)) {
         set_visible(false);
         return;
     }
     set_sort(order_point_eff);
-    const float w = static_cast<float>(gamemain::is_clear ? quill_main::clear_wait : 2 * quill_main::disp_play_ctr);
+    const float w = static_cast<float>(gamemain_state::is_clear ? quill_main::clear_wait : 2 * quill_main::disp_play_ctr);
     const point_xy a = get_point(p);
     set_position(a.x, a.y);
     set_color(1, 1, 1, 1 - eff_fade * w);
@@ -447,7 +447,7 @@ void quill_obj::draw_trace()
         return;
     }
     const int head = quill_main::now_point;
-    if (k == shown + 1 && head >= 0 && is_point_slot(head) && main::press_on && !gamemain::is_clear &&
+    if (k == shown + 1 && head >= 0 && is_point_slot(head) && main::press_on && !gamemain_state::is_clear &&
         !quill_main::is_zoom) {
         set_sort(order_finger_line);
         const point_xy a = get_point(head);
@@ -518,7 +518,7 @@ void quill_obj::draw_arrow()
 
 void quill_obj::draw_result()
 {
-    if (!gamemain::is_result) {
+    if (!gamemain_state::is_result) {
         set_visible(false);
         return;
     }
@@ -531,7 +531,7 @@ void quill_obj::draw_result()
     case id_result_rays:
         set_tex_name(img::bns_eff_00.get_name());
         set_sort(order_result_rays);
-        set_rotation(static_cast<float>(gamemain::anime_ctr % 360));
+        set_rotation(static_cast<float>(gamemain_state::anime_ctr % 360));
         break;
     case id_result_panel:
         set_tex_name(img::gam_clear_bd.get_name());
@@ -551,12 +551,12 @@ void quill_obj::draw_result()
 
 void quill_obj::draw_bonus_box()
 {
-    const int p = gamemain::result_bonus_step;
-    const int m = gamemain::result_bonus_ctr;
+    const int p = gamemain_state::result_bonus_step;
+    const int m = gamemain_state::result_bonus_ctr;
     // The box and its lid from the drop on, the glow from its rise on, the bonus only while
     // it shows and flies.
     const bool is_in_phase = id == id_box_bonus ? p == 4 || p == 5 : p >= (id == id_box_glow ? 3 : 1);
-    if (!gamemain::is_result || !is_in_phase) {
+    if (!gamemain_state::is_result || !is_in_phase) {
         set_visible(false);
         return;
     }

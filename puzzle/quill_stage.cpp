@@ -1,7 +1,7 @@
 // The start and end of a stage's play: the stroke is emptied and the stage music runs while
 // the board is up. Kept out of the pure rules because it drives the music player.
 #include "puzzle/quill_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {

@@ -1,7 +1,7 @@
 // The settings screen's controller: its rows and what a tap on each of them changes.
 #include "screens/custom_setting.h"
 
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/screen_object.h"
 
 namespace quill {

@@ -4,8 +4,8 @@
 #include "screens/back_button.h"
 #include "screens/custom_setting.h"
 #include "shell/image_names.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
 namespace quill {

@@ -7,8 +7,8 @@
 #include "engine/context.h"
 #include "engine/prefab.h"
 #include "screens/gamemain.h"
-#include "shell/host.h"
-#include "shell/log.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
 
 namespace quill {
 

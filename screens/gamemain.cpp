@@ -8,13 +8,19 @@
 #include <limits>
 
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {
+
+// ---- State ------------------------------------------------------------------------------
+
+std::string gamemain::game_step = "init";
+int gamemain::stage_count = 0;
+int gamemain::wait_ctr = 0;
 
 namespace {
 

@@ -1,26 +1,19 @@
 // gamemain: one game, from stage load through play to the result and the clear bonus.
-// Its static fields are the current game's state that the play screen, the rules and the
-// drawing share; their defaults live in gamemain_state.cpp so the pure rules can link them.
+// The state it shares with the play screen, the rules and the drawing (the stage record and
+// the result's flags) is declared below, in puzzle/rules/game_state.h, and inherited here.
 #pragma once
 
 #include <string>
 
-#include "puzzle/stage_data.h"
+#include "puzzle/rules/game_state.h"
 
 namespace quill {
 
-class gamemain {
+class gamemain : public gamemain_state {
 public:
     // ---- The current game ----------------------------------------------------------------
     static std::string game_step;          // sub-step of the game flow
     static int stage_count;                // games finished since launch; game_obj generation
-    static bool is_clear;                  // the figure is complete
-    static bool is_playend;                // play ended by completion
-    static bool is_result;                 // the result overlay is shown
-    static int result_bonus_step;          // phase of the clear-bonus animation, 0..6
-    static int result_bonus_ctr;           // frames in the current bonus phase
-    static stage_data stage_data_work;     // the one stage record, refilled every game
-    static int anime_ctr;                  // counts every step, never reset
     static int wait_ctr;                   // frames since the result began
 
     // ---- Operations ----------------------------------------------------------------------

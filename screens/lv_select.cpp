@@ -1,7 +1,7 @@
 // The stage select's controller: its rows, page turning and the choice of a stage.
 #include "screens/lv_select.h"
 
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {

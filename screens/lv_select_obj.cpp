@@ -4,7 +4,7 @@
 #include "screens/back_button.h"
 #include "screens/lv_select.h"
 #include "shell/image_names.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
 namespace quill {

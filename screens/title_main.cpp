@@ -6,8 +6,8 @@
 #include "engine/context.h"
 #include "progress/player_data.h"
 #include "shell/config.h"
-#include "shell/host.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 
 namespace quill {

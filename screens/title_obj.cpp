@@ -3,7 +3,7 @@
 
 #include "screens/title_main.h"
 #include "shell/image_names.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
 namespace quill {

@@ -5,9 +5,9 @@
 
 #include "engine/context.h"
 #include "engine/prefab.h"
-#include "shell/host.h"
+#include "shell/state/host.h"
 #include "shell/image_names.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "shell/sort_orders.h"
 

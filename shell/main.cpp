@@ -1,24 +1,22 @@
 // main's operations: the start-up sequence, the frame routine with the scene sequencer and
 // the shutter, the debug overlay, the quit handler, and the small shared operations (pointer
-// sampling, overlay spawning, the banner's store page, the two common sounds).
-#include "shell/main.h"
+// sampling, overlay spawning, the banner's store page). Every call into progress, sound, the
+// ads and the screens goes through the table of shell/main_calls.h, which the roof fills in,
+// so every screen controller is still called only from here.
+#include "shell/state/main.h"
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
-#include "ads/koukoku.h"
 #include "engine/context.h"
 #include "engine/gui.h"
-#include "progress/player_data.h"
-#include "screens/custom_setting.h"
-#include "screens/gamemain.h"
-#include "screens/lv_select.h"
-#include "screens/title_main.h"
 #include "shell/common_obj.h"
 #include "shell/config.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "sound/se_manager.h"
+#include "shell/main_calls.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
 
 namespace quill {
 
@@ -33,11 +31,63 @@ constexpr float banner_half_w = 355;       // its tap box, exclusive edges
 constexpr float banner_half_h = 85;
 constexpr int square_count = 50;
 
-// Effect numbers of the two common sounds.
-constexpr int se_number_press = 0;
-constexpr int se_number_cancel = 1;
+main_calls table;  // the calls out of the shell, set once by the roof
+
+// Calls f when the table has it.
+template <class F, class... A>
+void call_if_set(const F& f, A&&... args)
+{
+    if (f) f(std::forward<A>(args)...);
+}
+
+// A plain screen's part in a step: "NAME_init", "NAME" or "NAME_end".
+enum class screen_phase { init, step, end };
+
+// The plain screen that step belongs to, or none.
+const plain_screen* find_plain_screen(std::string_view step, screen_phase& phase)
+{
+    for (const plain_screen& p : table.screens) {
+        const std::string_view name = p.name;
+        if (!step.starts_with(name)) continue;
+        const std::string_view rest = step.substr(name.size());
+        if (rest.empty()) phase = screen_phase::step;
+        else if (rest == "_init") phase = screen_phase::init;
+        else if (rest == "_end") phase = screen_phase::end;
+        else continue;
+        return &p;
+    }
+    return nullptr;
+}
+
+// Runs a plain screen's step: init opens the shutter and shows the banner, the per-frame step
+// waits for the screen to be done, end closes the shutter and retires the screen.
+void run_plain_screen(const plain_screen& screen, screen_phase phase)
+{
+    switch (phase) {
+    case screen_phase::init:
+        call_if_set(screen.calls.init);
+        main::fade_on = false;
+        main::banner_on = true;
+        main::step = screen.name;
+        break;
+    case screen_phase::step:
+        if (screen.calls.step && screen.calls.step() != 0) main::step = screen.name + "_end";
+        break;
+    case screen_phase::end:
+        main::fade_on = true;
+        if (!main::is_fade_close) return;
+        main::banner_on = false;
+        call_if_set(screen.calls.finish);
+        main::step = "end";
+        break;
+    }
+}
 
 }  // namespace
+
+void set_main_calls(main_calls calls) { table = std::move(calls); }
+
+const main_calls& get_main_calls() { return table; }
 
 // ---- Start-up ---------------------------------------------------------------------------
 
@@ -45,11 +95,11 @@ void main::on_start()
 {
     stage_info.fill(0);
     nextdaylytime = engine::date_time::from_civil({2020, 1, 1, 1, 0, 0}, engine::time_kind::unspecified);
-    player_data::choose_generation();
+    call_if_set(table.choose_generation);
     if (is_debugmode && is_debugmode_reset_savedata && host::ctx) host::ctx->store.erase_all();
-    player_data::vertioncheck();
-    player_data::load_all();
-    player_data::save_dummy();
+    call_if_set(table.vertioncheck);
+    call_if_set(table.load_all);
+    call_if_set(table.save_dummy);
     if (host::ctx) host::ctx->target_frame_rate = 60;
     if (stage_info[1] == 0) stage_info[1] = 1;
     for (int i = 0; i < max_stage - 1 && i + 1 < max_data_stage; ++i) {
@@ -67,9 +117,9 @@ void main::on_start()
     prefab_load("common_obj", common_obj::id_howto, 0, 0, 0, 0);
 
     step = "boot_init";
-    se = se_manager::SE_Add(1);
-    bgm = se_manager::SE_Add(0);
-    koukoku::koukoku_init();
+    se = table.SE_Add ? table.SE_Add(1) : nullptr;
+    bgm = table.SE_Add ? table.SE_Add(0) : nullptr;
+    call_if_set(table.koukoku_init);
 }
 
 // ---- Frame routine ----------------------------------------------------------------------
@@ -154,14 +204,16 @@ void main::run_sequencer()
         fade_on = true;
         return is_fade_close;
     };
+    auto call_step = [](const std::function<int()>& f) { return f ? f() : 0; };
 
+    screen_phase phase = screen_phase::step;
     if (step == "boot_init") {
         step = "boot";
     } else if (step == "boot") {
         step = "init";
     } else if (step == "init") {
         step = "title_init";
-        player_data::save_all();
+        call_if_set(table.save_all);
         if (disp_info[21] == 0) {
             disp_info[21] = 1;
             step = "custom_init";
@@ -169,85 +221,60 @@ void main::run_sequencer()
         if (is_one_more) step = "game_init";
         is_one_more = false;
     } else if (step == "title_init") {
-        title_main::title_main_init();
+        call_if_set(table.title.init);
         fade_on = false;
         banner_on = true;
         banner_id = (banner_id + 1) % 2;
         step = "title";
     } else if (step == "title") {
-        title_next = title_main::title_main_step();
+        title_next = call_step(table.title.step);
         if (title_next != 0) step = "title_end";
     } else if (step == "title_end") {
         if (!is_closed()) return;
         banner_on = false;
-        title_main::title_main_finish();
-        switch (title_next) {
-        case 1: step = "game_init"; break;
-        case 2: step = "custom_init"; break;
-        case 3: step = "lv_select_init"; break;
-        default: step = "title_init"; break;
-        }
+        call_if_set(table.title.finish);
+        step = "title_init";
+        for (const title_route& r : table.title_routes)
+            if (r.result == title_next) step = r.screen + "_init";
     } else if (step == "game_init") {
-        gamemain::gamemain_init();
+        call_if_set(table.game.init);
         step = "game";
     } else if (step == "game") {
-        if (gamemain::gamemain_step()) step = "game_end";
+        if (call_step(table.game.step)) step = "game_end";
     } else if (step == "game_end") {
-        gamemain::gamemain_finish();
+        call_if_set(table.game.finish);
         if (inter_play_count < std::numeric_limits<int>::max()) ++inter_play_count;
         if (inter_disp_type == 0 && inter_movie_timng > 0 && inter_play_count % inter_movie_timng == 0)
             inter_disp_type = 1;
         step = "end";
-    } else if (step == "lv_select_init") {
-        lv_select::lv_select_init();
-        fade_on = false;
-        banner_on = true;
-        step = "lv_select";
-    } else if (step == "lv_select") {
-        if (lv_select::lv_select_step()) step = "lv_select_end";
-    } else if (step == "lv_select_end") {
-        if (!is_closed()) return;
-        banner_on = false;
-        lv_select::lv_select_finish();
-        step = "end";
-    } else if (step == "custom_init") {
-        custom_setting::custom_init();
-        fade_on = false;
-        banner_on = true;
-        step = "custom";
-    } else if (step == "custom") {
-        if (custom_setting::custom_step()) step = "custom_end";
-    } else if (step == "custom_end") {
-        if (!is_closed()) return;
-        banner_on = false;
-        custom_setting::custom_finish();
-        step = "end";
+    } else if (const plain_screen* screen = find_plain_screen(step, phase)) {
+        run_plain_screen(*screen, phase);
     } else if (step == "end") {
-        if (bgm) bgm->se_off();
+        if (bgm) call_if_set(table.se_off, bgm);
         if (inter_disp_type == 2 && disp_info[20] == 0) step = "revew_init";
         else if (inter_disp_type == 1) step = "inter_koukou_init";
         else step = "init";
         inter_disp_type = 0;
     } else if (step == "inter_koukou_init") {
-        player_data::save_all();
-        koukoku::start_inter_disp();
+        call_if_set(table.save_all);
+        call_if_set(table.start_inter_disp);
         step = "inter_koukou_step";
     } else if (step == "inter_koukou_step") {
-        if (!koukoku::now_inter_play()) step = "init";
+        if (!table.now_inter_play || !table.now_inter_play()) step = "init";
     } else if (step == "revew_init") {
-        player_data::save_all();
+        call_if_set(table.save_all);
         rev_check = 2;
-        title_main::title_rev_init();
+        call_if_set(table.review.init);
         fade_on = false;
         step = "revew_step";
     } else if (step == "revew_step") {
-        if (title_main::title_rev_step() > 0) {
+        if (call_step(table.review.step) > 0) {
             fade_on = true;
             step = "revew_finish";
         }
     } else if (step == "revew_finish") {
         if (!is_closed()) return;
-        title_main::title_rev_finish();
+        call_if_set(table.review.finish);
         step = "init";
     } else {
         step = "init";
@@ -259,15 +286,16 @@ void main::run_sequencer()
 void main::on_gui(engine::gui& g)
 {
     if (!is_debugmode) return;
+    const std::array<int, 4> ads = table.get_ad_status ? table.get_ad_status() : std::array<int, 4>{};
     std::string text = "DEBUG MODE: MOVIE:";
     auto add = [&text](int v) { text += std::to_string(v); };
-    add(koukoku::movie_status);
+    add(ads[0]);
     text += "  :";
-    add(koukoku::movie_error_code);
+    add(ads[1]);
     text += "  INTER:";
-    add(koukoku::inter_status);
+    add(ads[2]);
     text += " :";
-    add(koukoku::inter_error_code);
+    add(ads[3]);
     text += " :";
     add(inter_play_count);
     text += " REV:";
@@ -275,7 +303,7 @@ void main::on_gui(engine::gui& g)
     g.draw_label({40, 40, 500, 100}, text, 30, {1, 1, 1, 1});
 }
 
-void main::on_quit() { koukoku::koukoku_finish(); }
+void main::on_quit() { call_if_set(table.koukoku_finish); }
 
 // ---- Shared operations ------------------------------------------------------------------
 
@@ -325,16 +353,6 @@ void main::move_hp()
     const int banner = banner_id == 0 ? 0 : 1;
     const bool ios = host::ctx->os.get_kind() == engine::platform_kind::iphone;
     host::ctx->os.open_url(ios ? config::banner_app_store[banner] : config::banner_google_play[banner]);
-}
-
-void main::se_press()
-{
-    if (se) se->se_on(se_number_press);
-}
-
-void main::se_cansel()
-{
-    if (se) se->se_on(se_number_cancel);
 }
 
 }  // namespace quill

@@ -3,7 +3,7 @@
 
 #include "engine/camera.h"
 #include "engine/context.h"
-#include "shell/host.h"
+#include "shell/state/host.h"
 
 namespace quill {
 

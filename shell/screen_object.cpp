@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/context.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 
 namespace quill {
 

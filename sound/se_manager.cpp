@@ -10,9 +10,9 @@
 
 #include "engine/audio.h"
 #include "engine/context.h"
-#include "shell/host.h"
-#include "shell/log.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/log.h"
+#include "shell/state/main.h"
 
 namespace quill {
 
@@ -84,6 +84,31 @@ void se_manager::se_off()
     if (!audioSource) return;
     audioSource->stop();
     if (type == 0 && host::ctx) host::ctx->trace.record("bgm stop");
+}
+
+}  // namespace quill
+
+// ---- main's two common sounds -----------------------------------------------------------
+// main declares them with its other shared operations; they live with the players they use.
+
+namespace quill {
+
+namespace {
+
+// Effect numbers of the two common sounds.
+constexpr int se_number_press = 0;
+constexpr int se_number_cancel = 1;
+
+}  // namespace
+
+void main::se_press()
+{
+    if (se) se->se_on(se_number_press);
+}
+
+void main::se_cansel()
+{
+    if (se) se->se_on(se_number_cancel);
 }
 
 }  // namespace quill

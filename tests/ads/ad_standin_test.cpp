@@ -12,7 +12,7 @@
 #include "ads/ad_sdk.h"
 #include "ads/ad_standin.h"
 #include "ads/koukoku.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/sort_orders.h"
 #include "support/test_context.h"
 

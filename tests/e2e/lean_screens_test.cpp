@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_file.h"
+#include "engine/core/image_file.h"
 #include "screens_e2e.h"
 #include "support/headless_run.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "screens/gamemain.h"
 #include "support/headless_run.h"
 

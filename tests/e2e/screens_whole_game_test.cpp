@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "screens/gamemain.h"
 #include "shell/config.h"
 #include "e2e/screens_e2e.h"

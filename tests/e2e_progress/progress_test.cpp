@@ -191,9 +191,18 @@ TEST(progress_e2e, a_second_game_on_the_same_data_folder_is_refused_and_touches_
     const pid_t running = start_quill({"--headless", "--frames", "100000000", "--data", data}, first.get_folder() + "/err1");
     for (int i = 0; i < 500 && !is_folder_locked(data); ++i) usleep(10000);
     ASSERT_TRUE(is_folder_locked(data));
-    usleep(300000);  // well past its saves at start-up and at "init"
-    const std::string store = read_all(data + "/preferences.tsv");
-    const std::string backup = read_all(data + "/preferences.tsv.bak");
+    // Its saves at start-up and at "init" come when the machine lets them: wait until the
+    // backup exists (the second flush made it) and both files hold still.
+    std::string store, backup;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string now_store = read_all(data + "/preferences.tsv");
+        const std::string now_backup = read_all(data + "/preferences.tsv.bak");
+        if (!now_backup.empty() && now_store == store && now_backup == backup) break;
+        store = now_store;
+        backup = now_backup;
+        usleep(100000);
+    }
+    ASSERT_FALSE(backup.empty());
     ASSERT_FALSE(store.empty());
 
     const std::string state = first.get_folder() + "/second_state.txt";

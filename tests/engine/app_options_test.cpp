@@ -4,16 +4,20 @@
 
 #include <initializer_list>
 
+#include "app/boot.h"
 #include "engine/app.h"
 
 namespace {
+
+// The game's own options (--ads) beside the engine's.
+std::vector<engine::game_option> get_game_options() { return quill::game_boot().get_options(); }
 
 // Parses the arguments after the program name.
 std::optional<engine::app_options> parse(std::initializer_list<const char*> args, std::string& error)
 {
     std::vector<char*> argv{const_cast<char*>("quill")};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    return engine::parse_app_options(static_cast<int>(argv.size()), argv.data(), error);
+    return engine::parse_app_options(static_cast<int>(argv.size()), argv.data(), get_game_options(), error);
 }
 
 TEST(app_options, defaults_are_the_windowed_game)
@@ -27,7 +31,7 @@ TEST(app_options, defaults_are_the_windowed_game)
     EXPECT_EQ(o->screen_h, 1920);
     EXPECT_EQ(o->seed, 1u);
     EXPECT_FALSE(o->has_seed);
-    EXPECT_EQ(o->ads, "ready");
+    EXPECT_EQ(o->get_game_value("--ads"), "ready");
     EXPECT_FALSE(o->now);
 }
 
@@ -54,7 +58,7 @@ TEST(app_options, reads_every_option)
     EXPECT_EQ(o->now->get_kind(), engine::time_kind::local);
     EXPECT_EQ(o->seed, 18446744073709551615u);
     EXPECT_TRUE(o->has_seed);
-    EXPECT_EQ(o->ads, "missing");
+    EXPECT_EQ(o->get_game_value("--ads"), "missing");
     EXPECT_EQ(o->log_file, "l");
     EXPECT_EQ(o->trace_file, "t");
     EXPECT_EQ(o->state_out, "s");
@@ -70,7 +74,7 @@ TEST(app_options, help_and_version_win_over_missing_requirements)
     o = parse({"--version"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->version);
-    EXPECT_STRNE(engine::get_app_version(), "");
+    EXPECT_NE(quill::game_boot().get_version(), "");
 }
 
 struct bad_command_line {
@@ -85,7 +89,7 @@ TEST_P(app_options_refuses, with_a_one_line_message)
     std::vector<char*> argv{const_cast<char*>("quill")};
     for (const char* a : GetParam().args) argv.push_back(const_cast<char*>(a));
     std::string error;
-    EXPECT_FALSE(engine::parse_app_options(static_cast<int>(argv.size()), argv.data(), error));
+    EXPECT_FALSE(engine::parse_app_options(static_cast<int>(argv.size()), argv.data(), get_game_options(), error));
     EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(app_usage, names_every_option)
 {
-    const std::string usage = engine::get_app_usage();
+    const std::string usage = engine::get_app_usage("quill", get_game_options());
     for (const char* option : {"--headless", "--frames", "--input", "--screen", "--shot", "--data", "--now", "--seed",
                                "--ads", "--log", "--trace", "--state-out", "--resources", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;

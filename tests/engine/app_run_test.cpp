@@ -72,6 +72,7 @@ class probe_game : public engine::game_hooks {
 public:
     observations seen;
     engine::game_names get_names() const override { return {"probe", "Probe"}; }
+    void attach_game(engine::context&) override {}
     void begin_game(engine::context& ctx, const engine::app_options&) override
     {
         ctx.world.create_object("main").add_behaviour(std::make_unique<probe>(ctx, seen));
@@ -226,7 +227,7 @@ TEST_F(headless_run_test, a_file_that_cannot_be_read_or_written_gives_status_2)
         EXPECT_EQ(engine::run_app(o, g), 2) << c.what;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
-        EXPECT_EQ(err.rfind("quill: ", 0), 0u) << c.what << ": " << err;
+        EXPECT_EQ(err.rfind("probe: ", 0), 0u) << c.what << ": " << err;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 
 namespace {
 

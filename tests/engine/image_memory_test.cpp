@@ -11,7 +11,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/image_file.h"
+#include "engine/core/image_file.h"
 #include "engine/prefab.h"
 #include "engine/scene.h"
 #include "engine/sdl_video.h"

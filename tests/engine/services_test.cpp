@@ -15,7 +15,7 @@
 #include <set>
 
 #include "engine/clocks.h"
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/platform_services.h"
 #include "engine/random.h"
 #include "engine/scratch_folder.h"
@@ -195,8 +195,8 @@ TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_tex
 
 TEST(find_resource_folder, a_chosen_folder_wins)
 {
-    EXPECT_EQ(engine::find_resource_folder("/some/where"), "/some/where");
-    EXPECT_FALSE(engine::find_resource_folder("").empty());
+    EXPECT_EQ(engine::find_resource_folder("/some/where", "quill"), "/some/where");
+    EXPECT_FALSE(engine::find_resource_folder("", "quill").empty());
 }
 
 TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)

@@ -15,7 +15,7 @@
 #include <SDL_image.h>
 
 #include "engine/draw_list.h"
-#include "engine/png_header.h"
+#include "engine/core/png_header.h"
 #include "engine/sdl_video.h"
 #include "offscreen_canvas.h"
 #include "scratch_folder.h"

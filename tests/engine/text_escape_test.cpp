@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/boot.h"
 #include "engine/app.h"
 #include "engine/platform_services.h"
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -81,19 +82,9 @@ TEST(text_escape, messages_on_stderr_quote_scripts_and_options_escaped)
     for (const message_case& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("quill")};
         for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        quill::game_boot game;  // a wrong script stops the run before the game is started
         ::testing::internal::CaptureStderr();
-        std::string error;
-        const auto options = engine::parse_app_options(static_cast<int>(argv.size()), argv.data(), error);
-        if (!options) {
-            engine::print_error(error);
-        } else {
-            struct no_game : engine::game_hooks {
-                engine::game_names get_names() const override { return {"quill", "Quill"}; }
-                void begin_game(engine::context&, const engine::app_options&) override {}
-                void write_state(std::ostream&) override {}
-            } game;
-            EXPECT_EQ(engine::run_app(*options, game), 2) << c.what;
-        }
+        EXPECT_EQ(engine::run_main(static_cast<int>(argv.size()), argv.data(), game), 2) << c.what;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, c.expected) << c.what;
     }

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "progress/player_data.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {

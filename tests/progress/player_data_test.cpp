@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/date_time.h"
+#include "engine/core/date_time.h"
 #include "progress/player_data.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {

@@ -9,7 +9,7 @@
 #include "puzzle/quill_obj.h"
 #include "puzzle_fixture.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "puzzle/quill_main.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill::testing {
 

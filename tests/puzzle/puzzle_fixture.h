@@ -8,16 +8,16 @@
 #include <string>
 #include <utility>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 
 namespace quill::testing {
 
-// The text of a fixture file under tests/puzzle/fixtures.
+// The text of a fixture file under tests/fixtures/puzzle.
 inline std::string read_fixture(const std::string& name)
 {
-    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/puzzle/fixtures/" + name, std::ios::binary);
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/fixtures/puzzle/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

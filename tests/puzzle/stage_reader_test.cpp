@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle_fixture.h"
 #include "screens/gamemain.h"
 #include "support/test_context.h"

@@ -5,7 +5,7 @@
 #include "puzzle/quill_main.h"
 #include "puzzle_fixture.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

@@ -9,7 +9,7 @@
 #include "puzzle/quill_main.h"
 #include "puzzle_fixture.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 
 namespace quill::testing {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_file.h"
+#include "engine/core/image_file.h"
 #include "engine/prefab.h"
 #include "engine/sdl_audio.h"
 #include "shell/image_names.h"

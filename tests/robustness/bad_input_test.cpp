@@ -20,11 +20,11 @@
 #include "engine/prefs_store.h"
 #include "engine/scratch_folder.h"
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/host.h"
-#include "shell/main.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {
@@ -285,8 +285,7 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
     // The game's own file store in place of the test's memory store.
     failing_store_io io(c.place);
     engine::file_prefs store(folder, t.log, io);
-    engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
-                        t.clock,  t.random,  store,     t.os,      t.trace, t.files};
+    engine::context ctx = t.get_context_on(store);
     host::ctx = &ctx;
     load_store(store);
     const auto loaded = main::stage_info;
@@ -310,14 +309,13 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
         EXPECT_FALSE(std::filesystem::exists(backup_path) && c.backup == "-") << "a backup was written";
     } else {
         engine::file_prefs again(folder, t.log);
-        engine::context next{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
-                             t.clock,  t.random,  again,     t.os,      t.trace, t.files};
+        engine::context next = t.get_context_on(again);
         host::ctx = &next;
         load_store(again);
         EXPECT_EQ(main::stage_info, loaded) << "the save lost stages";
         EXPECT_EQ(player_data::find_damage(again, again.get_reading()), "");
     }
-    host::ctx = t.ctx.get();
+    host::ctx = t.ctx;
 }
 
 INSTANTIATE_TEST_SUITE_P(bad_input, damaged_store, ::testing::ValuesIn(read_store_cases()),
@@ -349,11 +347,10 @@ TEST(store_byte_sweep, every_changed_byte_loads_the_stored_stages_or_the_backups
             std::ofstream(store_path, std::ios::binary | std::ios::trunc) << text;
             t.log.lines.clear();
             engine::file_prefs store(folder, t.log);
-            engine::context ctx{*t.world, *t.prefabs, t.sprites, t.sounds, t.view, t.pointer, t.log,
-                                t.clock,  t.random,  store,     t.os,      t.trace, t.files};
+            engine::context ctx = t.get_context_on(store);
             host::ctx = &ctx;
             load_store(store);
-            host::ctx = t.ctx.get();
+            host::ctx = t.ctx;
             ++trials;
             from_backup += main::stage_info == backed_up;
             ASSERT_TRUE(main::stage_info == stored || main::stage_info == backed_up)

@@ -8,7 +8,7 @@
 #include "screens/custom_setting_obj.h"
 #include "screens/screen_probe.h"
 #include "shell/image_names.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

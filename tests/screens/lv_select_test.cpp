@@ -7,7 +7,7 @@
 #include "screens/lv_select.h"
 #include "screens/lv_select_obj.h"
 #include "screens/screen_probe.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scene.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

@@ -13,7 +13,7 @@
 #include "screens/screen_probe.h"
 #include "screens/title_main.h"
 #include "screens/title_obj.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

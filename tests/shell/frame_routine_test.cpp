@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/config.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "support/test_context.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/services.h"
-#include "shell/log.h"
+#include "shell/state/log.h"
 
 namespace quill {
 namespace {

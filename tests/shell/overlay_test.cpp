@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/image_file.h"
-#include "engine/png_header.h"
+#include "engine/core/image_file.h"
+#include "engine/core/png_header.h"
 #include "engine/prefab.h"
 #include "shell/common_obj.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "support/test_context.h"
 

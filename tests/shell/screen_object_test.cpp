@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/prefab.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "shell/screen_object.h"
 #include "support/test_context.h"
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "shell/main.h"
+#include "shell/main_calls.h"
+#include "shell/state/main.h"
 #include "support/test_context.h"
 
 namespace quill {
@@ -185,6 +187,39 @@ TEST(sequencer, review_request_marks_the_check_and_opens_the_shutter)
     EXPECT_EQ(m.rev_check, 2);
     EXPECT_FALSE(main::fade_on);
     EXPECT_EQ(main::step, "revew_step");
+}
+
+// A screen added as one row of the table is driven like the stage select: reached from the
+// title through its route, opened, left once its step reports done, retired behind a closed
+// shutter, then "end". The table holds only what the case watches; every other call is empty.
+TEST(sequencer, a_screen_added_to_the_table_is_driven_through_its_three_steps)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    static int frames_until_done = 3;
+    main_calls table;
+    table.title.step = [] { return 7; };
+    table.title_routes = {{7, "extra"}};
+    table.screens.push_back({"extra",
+                             {[] { calls.push_back("init"); },
+                              [] {
+                                  calls.push_back("step");
+                                  return --frames_until_done == 0 ? 1 : 0;
+                              },
+                              [] { calls.push_back("finish"); }}});
+    set_main_calls(table);
+
+    main m;
+    main::step = "title";
+    std::vector<std::string> steps;
+    for (int frame = 0; frame < 80 && main::step != "init"; ++frame) {
+        if (steps.empty() || steps.back() != main::step) steps.push_back(main::step);
+        run_frame(m);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"title", "title_end", "extra_init", "extra", "extra_end", "end"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"init", "step", "step", "step", "finish"}));
+    EXPECT_FALSE(main::banner_on);
+    EXPECT_TRUE(main::is_fade_close);
 }
 
 }  // namespace

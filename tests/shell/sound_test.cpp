@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "screens/gamemain.h"
 
 namespace {

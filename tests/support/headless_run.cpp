@@ -1,7 +1,7 @@
 // Running the game headless from a test.
 #include "support/headless_run.h"
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 

@@ -21,12 +21,13 @@
 #include <unistd.h>
 
 #include "engine/random.h"
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "progress/player_data.h"
-#include "shell/host.h"
-#include "shell/main.h"
-#include "tools/soak/headless_world.h"
-#include "tools/soak/scratch_dir.h"
+#include "shell/state/host.h"
+#include "shell/state/main.h"
+#include "harness/headless_world.h"
+#include "progress/progress_seed.h"
+#include "harness/scratch_dir.h"
 #include "tools/soak/soak.h"
 
 namespace quill::soak {
@@ -132,9 +133,9 @@ world_options get_store_options(const std::string& dir, bool in_place = false)
 // The saver: never returns; killed by the parent.
 [[noreturn]] void run_saver(const std::string& dir, bool in_place, int report_fd)
 {
-    headless_world w(get_store_options(dir, in_place));
+    headless_world w(get_store_options(dir, in_place), get_game());
     w.set_as_host();
-    w.store->load();
+    w.file_store->load();
     load_as_startup();
     for (int k = player_data::save_count + 1;; ++k) {
         make_save(k);
@@ -176,7 +177,7 @@ public:
     }
 
 private:
-    headless_world memory_{world_options{}};
+    headless_world memory_{world_options{}, get_game()};
     saved_state state_;
 };
 
@@ -206,12 +207,12 @@ int run_crash_test(const crash_options& o)
     }
     const std::string store_file = dir + "/" + engine::file_prefs::file_name;
 
-    headless_world reader(get_store_options(dir));
+    headless_world reader(get_store_options(dir), get_game());
     for (const char* p : damage_lines) reader.log.count_prefix(p);
     for (const char* p : fresh_store_lines) reader.log.count_prefix(p);
     auto reload = [&reader] {
         reader.set_as_host();
-        reader.store->load();
+        reader.file_store->load();
         load_as_startup();
         return get_saved_state();
     };

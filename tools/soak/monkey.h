@@ -17,8 +17,8 @@
 #include <string>
 
 #include "engine/random.h"
-#include "shell/main.h"
-#include "tools/soak/headless_world.h"
+#include "shell/state/main.h"
+#include "tools/soak/soak.h"
 
 namespace quill::soak {
 

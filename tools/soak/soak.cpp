@@ -8,15 +8,22 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "progress/player_data.h"
-#include "puzzle/load_stage_data.h"
-#include "shell/main.h"
-#include "tools/soak/heap_count.h"
+#include "progress/progress_seed.h"
+#include "puzzle/rules/load_stage_data.h"
+#include "shell/state/main.h"
+#include "harness/heap_count.h"
 #include "tools/soak/monkey.h"
-#include "tools/soak/scratch_dir.h"
+#include "harness/scratch_dir.h"
 
 namespace quill::soak {
+
+game_boot& get_game()
+{
+    static game_boot game;
+    return game;
+}
 
 namespace {
 
@@ -86,19 +93,22 @@ int run_soak(const soak_options& o)
     scratch_dir scratch;
     world_options wo;
     wo.seed = o.seed;
-    wo.ads = o.ads;
+    wo.game_values.emplace_back("--ads", o.ads);
     wo.data_dir = o.data_dir.empty() ? scratch.make("quill_soak") : o.data_dir;
     if (wo.data_dir.empty()) {
         std::fprintf(stderr, "soak: cannot make a data folder\n");
         return 2;
     }
 
-    headless_world w(wo);
+    headless_world w(wo, get_game());
     if (!o.stage_dir.empty() && !replace_stages(w, o.stage_dir)) {
         std::fprintf(stderr, "soak: no stage texts in %s\n", o.stage_dir.c_str());
         return 2;
     }
-    if (o.progress > 0) write_progress(w, o.progress);
+    if (o.progress > 0) {
+        w.set_as_host();
+        write_progress(o.progress);
+    }
     w.begin();
 
     monkey player(o.seed);

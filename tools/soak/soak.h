@@ -6,7 +6,23 @@
 #include <cstdint>
 #include <string>
 
+#include "app/boot.h"
+#include "harness/headless_world.h"
+#include "harness/heap_count.h"
+#include "harness/scratch_dir.h"
+
 namespace quill::soak {
+
+using harness::headless_world;
+using harness::ring_log;
+using harness::world_options;
+using harness::scratch_dir;
+using harness::get_heap_figures;
+using harness::get_resident_bytes;
+using harness::get_peak_resident_bytes;
+
+// The game every world of the soak runs.
+game_boot& get_game();
 
 struct soak_options {
     std::uint64_t seed = 1;         // the monkey's and the game's random numbers

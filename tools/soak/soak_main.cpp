@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "tools/soak/soak.h"
 
 namespace {

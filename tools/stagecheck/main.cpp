@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_text.h"
+#include "engine/core/file_text.h"
 #include "engine/services.h"
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "screens/gamemain.h"
-#include "shell/log.h"
+#include "shell/state/log.h"
 #include "tools/stagecheck/stagecheck.h"
 
 namespace {

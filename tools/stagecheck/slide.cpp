@@ -11,7 +11,7 @@
 
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "tools/stagecheck/stagecheck.h"
 
 namespace stagecheck {

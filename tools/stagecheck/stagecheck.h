@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "puzzle/load_stage_data.h"
+#include "puzzle/rules/load_stage_data.h"
 
 namespace stagecheck {
 

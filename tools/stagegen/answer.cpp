@@ -15,7 +15,7 @@
 
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
-#include "shell/main.h"
+#include "shell/state/main.h"
 #include "tools/stagegen/stagegen.h"
 
 namespace stagegen {

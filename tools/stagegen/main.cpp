@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/text_escape.h"
+#include "engine/core/text_escape.h"
 #include "tools/stagegen/stagegen.h"
 
 namespace {

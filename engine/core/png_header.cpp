@@ -1,0 +1,41 @@
+// Reading a PNG header: an 8-byte signature, then the IHDR chunk (length, "IHDR", width,
+// height, both big-endian), which the format requires to come first.
+#include "engine/core/png_header.h"
+
+#include <cstdint>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+constexpr std::size_t header_bytes = 24;  // signature, IHDR length and tag, width, height
+constexpr std::string_view png_signature{"\x89PNG\r\n\x1a\n", 8};
+
+std::uint32_t get_u32_be(std::string_view b, std::size_t at)
+{
+    return std::uint32_t(static_cast<unsigned char>(b[at])) << 24 |
+           std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16 |
+           std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8 | std::uint32_t(static_cast<unsigned char>(b[at + 3]));
+}
+}  // namespace
+
+std::optional<image_size> get_png_size(std::string_view head)
+{
+    if (head.size() < header_bytes || head.substr(0, 8) != png_signature || head.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    const std::uint32_t w = get_u32_be(head, 16);
+    const std::uint32_t h = get_u32_be(head, 20);
+    // PNG itself allows no side of 0 nor above 2^31 - 1.
+    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return std::nullopt;
+    return image_size{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<image_size> read_png_size(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[header_bytes];
+    if (!in.read(head, header_bytes)) return std::nullopt;
+    return get_png_size(std::string_view(head, header_bytes));
+}
+
+}  // namespace engine

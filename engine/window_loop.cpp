@@ -1,0 +1,323 @@
+// The window loop. Frames are stepped at a fixed rate on an accumulator, drawing once per
+// loop (every other frame when the renderer draws on the CPU) and sleeping to the next frame
+// while nothing is due; a minimised or backgrounded app neither steps nor draws. The window's
+// renderer is the GPU's when there is one; events give the one pointer (mouse button 0 or the
+// first finger).
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string_view>
+#include <thread>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include "engine/run_parts.h"
+#include "engine/screenshot.h"
+#include "engine/sdl_audio.h"
+
+namespace engine {
+
+namespace {
+
+std::string get_default_data_folder(const std::string& name)
+{
+    std::string folder;
+    if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
+        folder = pref;
+        SDL_free(pref);
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    }
+    return folder;
+}
+
+constexpr int max_catch_up_frames = 4;  // logic frames per loop at most, after a stall
+// Logic frames per picture on a renderer that draws on the CPU: without a GPU, drawing is
+// nearly all the work, and a picture every other frame halves it while logic keeps its rate.
+constexpr long cpu_frames_per_picture = 2;
+
+// The one pointer of the window: mouse button 0, or the first finger on the glass.
+struct live_pointer {
+    bool mouse_down = false;
+    bool finger_down = false;
+    SDL_FingerID finger = 0;  // the finger that is the pointer while finger_down
+    float x = 0;              // renderer output pixels
+    float y = 0;
+
+    pointer_state get_state() const { return {mouse_down || finger_down, x, y}; }
+    void release()
+    {
+        mouse_down = false;
+        finger_down = false;
+    }
+};
+
+// Window points to renderer output pixels (they differ on high-density displays).
+void get_point_scale(SDL_Window* window, SDL_Renderer* renderer, float& sx, float& sy)
+{
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+    sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+}
+
+class window_loop {
+public:
+    window_loop(SDL_Window* window, SDL_Renderer* renderer, run_core& core)
+        : window_(window), renderer_(renderer), core_(core)
+    {
+    }
+
+    // Handles every waiting event; false once the app is to quit.
+    bool drain_events()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle_event(e);
+        return !quit_;
+    }
+
+    bool is_in_background() const { return background_; }
+    const live_pointer& get_pointer() const { return pointer_; }
+
+private:
+    void set_background(bool on)
+    {
+        if (background_ == on) return;
+        background_ = on;
+        pointer_.release();
+        if (core_.audio) core_.audio->set_paused(on);
+    }
+
+    void handle_event(const SDL_Event& e)
+    {
+        float sx = 1, sy = 1;
+        int ow = 0, oh = 0;
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: set_background(true); break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: set_background(false); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                set_background(true);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                set_background(false);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
+                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            break;
+        // Touches also arrive as emulated mouse events; the finger events stand for them.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            get_point_scale(window_, renderer_, sx, sy);
+            pointer_.mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
+            pointer_.x = static_cast<float>(e.button.x) * sx;
+            pointer_.y = static_cast<float>(e.button.y) * sy;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || pointer_.finger_down) break;
+            get_point_scale(window_, renderer_, sx, sy);
+            pointer_.x = static_cast<float>(e.motion.x) * sx;
+            pointer_.y = static_cast<float>(e.motion.y) * sy;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.type == SDL_FINGERDOWN && !pointer_.finger_down) {
+                pointer_.finger_down = true;
+                pointer_.finger = e.tfinger.fingerId;
+            }
+            if (!pointer_.finger_down || e.tfinger.fingerId != pointer_.finger) break;  // a further finger
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            pointer_.x = e.tfinger.x * static_cast<float>(ow);
+            pointer_.y = e.tfinger.y * static_cast<float>(oh);
+            if (e.type == SDL_FINGERUP) pointer_.finger_down = false;
+            break;
+        default: break;
+        }
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    run_core& core_;
+    live_pointer pointer_;
+    bool quit_ = false;
+    bool background_ = false;
+};
+
+// Reads back what the renderer shows (before present) and writes it.
+// renderers leave their context current once made.
+std::string get_gl_driver_name(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "";
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return "";
+    using get_string_fn = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* text = get_string ? get_string(GL_RENDERER) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Whether a GL driver of that name rasterises on the CPU (Mesa's llvmpipe, softpipe and
+// swrast, Apple's software renderer, Windows' GDI fallback, WARP under WSL).
+bool is_cpu_gl_driver(std::string driver)
+{
+    for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::string_view words[] = {"llvmpipe", "softpipe", "swrast", "software", "gdi generic",
+                                                 "basic render driver"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](std::string_view w) { return driver.find(w) != std::string::npos; });
+}
+
+// Whether the renderer fills its pixels on the CPU (SDL's software renderer).
+bool is_software_renderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The window's renderer: the GPU's, with vsync, when there is a GPU. A GL driver that
+// rasterises on the CPU (a machine or VM without a GPU) does these copies dearer than SDL's
+// own software renderer, on a dozen threads, so then the software renderer draws. That one
+// hands its frame to the window through shared memory, not through yet another GL texture.
+// A driver named in SDL_RENDER_DRIVER is used as it is.
+renderer_ptr create_window_renderer(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    renderer_ptr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (renderer && !(asked && *asked)) {
+        const std::string gl = get_gl_driver_name(renderer.get());
+        if (is_cpu_gl_driver(gl)) {
+            SDL_Log("the GL driver (%s) draws on the CPU; drawing with SDL's software renderer", gl.c_str());
+            renderer.reset();
+        }
+    }
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    return renderer;
+}
+
+}  // namespace
+
+int run_windowed(const app_options& opt, game_hooks& game, const std::string& resource_root,
+                 std::optional<pointer_player>& script)
+{
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    sdl_libraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!sdl.is_ok()) {
+        print_error(game, std::string("SDL failed: ") + SDL_GetError());
+        return 2;
+    }
+    // A second game on the folder is turned away before it opens a window.
+    const game_names names = game.get_names();
+    std::optional<temp_folder> fallback_data;
+    const std::string data_folder =
+        choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, fallback_data);
+    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
+    folder_lock lock;
+    if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
+
+    // Half the design size in points, so the whole portrait fits a desktop screen.
+    window_ptr window(SDL_CreateWindow(names.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.screen_w / 2,
+                                       opt.screen_h / 2,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
+    if (!window) {
+        print_error(game, std::string("window failed: ") + SDL_GetError());
+        return 2;
+    }
+    renderer_ptr renderer = create_window_renderer(window.get());
+    if (!renderer) {
+        print_error(game, std::string("renderer failed: ") + SDL_GetError());
+        return 2;
+    }
+    const bool on_cpu = is_software_renderer(renderer.get());
+
+    std::string sound_error;
+    std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
+    if (!device) {
+        SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
+        device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
+    }
+
+
+    const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
+    run_core core(opt, resource_root, data_folder, renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu,
+                  std::move(device), seed);
+    window_loop loop(window.get(), renderer.get(), core);
+    auto fit_screen = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        core.game_session.view.set_screen_size(w, h);
+    };
+    fit_screen();
+    std::string error;
+    if (!core.begin(opt, game, error)) {
+        print_error(game, error);
+        return 2;
+    }
+
+    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double step = 1.0 / 60;
+    double behind = step;  // seconds of logic due; frame 0 is due at once
+    long next_frame = 0;
+    long next_shot_frame = 0;  // shots of earlier frames have been taken
+    const long frames_per_picture = on_cpu ? cpu_frames_per_picture : 1;
+    long frames_at_picture = -frames_per_picture;  // frames run when the picture was last drawn
+    bool ok = true;
+
+    while (ok && loop.drain_events() && (opt.frames < 0 || next_frame < opt.frames)) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (loop.is_in_background()) {
+            // Nothing steps while the player cannot see it; the time away is not caught up.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            behind = 0;
+            continue;
+        }
+        behind += static_cast<double>(now - last) / ticks_per_second;
+        last = now;
+        step = 1.0 / std::clamp(core.game_session.get_context().target_frame_rate, 1, 1000);
+
+        int stepped = 0;
+        while (behind >= step && stepped < max_catch_up_frames && (opt.frames < 0 || next_frame < opt.frames)) {
+            fit_screen();
+            const pointer_state p = script ? script->get_pointer(next_frame, core.game_session.view) : loop.get_pointer().get_state();
+            core.run_frame(next_frame++, p);
+            behind -= step;
+            ++stepped;
+        }
+        if (behind >= step) behind = std::fmod(behind, step);  // a stall: drop what cannot be caught up
+
+        if (stepped == 0) {
+            // To the next frame exactly: a whole-millisecond sleep would leave a remainder
+            // that could only be spun away.
+            std::this_thread::sleep_for(std::chrono::duration<double>(step - behind));
+            continue;
+        }
+        // A frame with a shot to take is always drawn, so that the shot shows that frame.
+        if (next_frame - frames_at_picture < frames_per_picture && !has_shot_at(opt, next_frame - 1)) continue;
+        frames_at_picture = next_frame;
+        core.draw(renderer.get());
+        for (; next_shot_frame < next_frame && ok; ++next_shot_frame)
+            for (const auto& [frame, path] : opt.shots)
+                if (frame == next_shot_frame && !save_window_shot(renderer.get(), path, error)) ok = false;
+        SDL_RenderPresent(renderer.get());
+    }
+
+    return finish_run(opt, core, game, ok, error);
+}
+
+}  // namespace engine

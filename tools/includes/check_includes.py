@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Reads every #include "..." of the game's sources and fails on one that points against the
+folders' order:
+
+    engine/ -> shell/ -> sound/, progress/, ads/ -> puzzle/ -> screens/ -> app/
+
+A game folder includes only itself and the folders before it; sound/, progress/ and ads/
+include none of one another. harness/ knows no game: it includes the engine only. tests/,
+tools/, bench/ and fuzz/ may include anything, and no game folder includes them (or harness/).
+
+    check_includes.py [ROOT]      (default: the source tree this script lives in)
+
+Prints one line per wrong include, "FILE:LINE: FOLDER may not include PATH", and exits 1 when
+there is any; an include that names no file of the tree is reported too.
+"""
+import os
+import re
+import sys
+
+# The rank of each game folder; a folder may include ranks below its own, and its own folder.
+GAME_RANKS = {"engine": 0, "shell": 1, "sound": 2, "progress": 2, "ads": 2, "puzzle": 3, "screens": 4, "app": 5}
+# Folders outside the game: they may include any game folder, and none of the game's includes them.
+FREE_FOLDERS = {"tests", "tools", "bench", "fuzz"}
+# The harness builds engines for the tests and tools; it knows no game.
+HARNESS_MAY_INCLUDE = {"engine", "harness"}
+SOURCE_ENDINGS = (".cpp", ".h")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def get_top_folder(path):
+    return path.split("/", 1)[0]
+
+
+def is_allowed(from_folder, to_folder):
+    if from_folder in FREE_FOLDERS:
+        return True
+    if from_folder == "harness":
+        return to_folder in HARNESS_MAY_INCLUDE
+    if from_folder not in GAME_RANKS or to_folder not in GAME_RANKS:
+        return False
+    if from_folder == to_folder:
+        return True
+    return GAME_RANKS[to_folder] < GAME_RANKS[from_folder]
+
+
+def resolve(root, source, included):
+    """The tree path an include names: beside the source first, then from the root."""
+    beside = os.path.normpath(os.path.join(os.path.dirname(source), included))
+    if os.path.isfile(os.path.join(root, beside)):
+        return beside
+    if os.path.isfile(os.path.join(root, included)):
+        return included
+    return None
+
+
+def list_sources(root):
+    for folder in sorted(set(GAME_RANKS) | FREE_FOLDERS | {"harness"}):
+        for here, dirs, files in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
+
+
+def check_tree(root):
+    problems = []
+    for source in list_sources(root):
+        from_folder = get_top_folder(source)
+        with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = resolve(root, source, m.group(1))
+                if target is None:
+                    # Generated or system headers in quotes are named by the build, not by us.
+                    if from_folder in FREE_FOLDERS:
+                        continue
+                    problems.append(f"{source}:{number}: {m.group(1)} names no file of the tree")
+                    continue
+                to_folder = get_top_folder(target)
+                if not is_allowed(from_folder, to_folder):
+                    problems.append(f"{source}:{number}: {from_folder}/ may not include {target}")
+    return problems
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    problems = check_tree(root)
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) against the folders' order", file=sys.stderr)
+        return 1
+    print("every include points downwards")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
