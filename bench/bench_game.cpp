@@ -94,7 +94,9 @@ bool bench_game::tap_row(const Rows& rows, const std::string& name)
 
 bool bench_game::go_to_title()
 {
+    // A lift must last a frame to be seen; without it the next tap reads as the same press.
     world_.set_pointer(false);
+    run_frames(2);
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (run_until([] { return is_open("title") || is_open("custom") || is_open("lv_select") ||
                                   (main::step == "game" && gamemain::game_step == "gameplay_step" && main::fade_time == 0); }))

@@ -10,9 +10,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
-#include "puzzle/rules/game_state.h"
 #include "puzzle/rules/load_stage_data.h"
-#include "puzzle/rules/stage_data.h"
 
 namespace quill::bench {
 
@@ -49,25 +47,15 @@ double time_one_read(const std::string& text)
     return us[us.size() / 2];
 }
 
-// The game's stage record as it was, put back when the reads are done: the benchmarks after
-// these play on with it, and a record swapped under a held stroke could complete it.
-class kept_stage_record {
-public:
-    kept_stage_record() : kept_(gamemain_state::stage_data_work) {}
-    ~kept_stage_record() { gamemain_state::stage_data_work = kept_; }
-    kept_stage_record(const kept_stage_record&) = delete;
-    kept_stage_record& operator=(const kept_stage_record&) = delete;
-
-private:
-    stage_data kept_;
-};
-
 }  // namespace
 
 void measure_largest_stage_read(benchmark::State& state)
 {
-    bench_game::get();  // the game's log sink
-    const kept_stage_record kept;
+    // The reader fills the game's one stage record: no game may be under way while it runs.
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::string text = read_bench_fixture("largest_stage.txt");
     if (load_stage_data::load_stage_text(text) != load_stage_data::result_ok) {
         state.SkipWithError("the largest stage does not read");
@@ -79,8 +67,10 @@ void measure_largest_stage_read(benchmark::State& state)
 
 void measure_pack_read(benchmark::State& state)
 {
-    bench_game::get();
-    const kept_stage_record kept;
+    if (!bench_game::get().go_to_title()) {
+        state.SkipWithError(bench_game::get().get_error().c_str());
+        return;
+    }
     const std::vector<std::string> pack = read_pack();
     if (pack.empty()) {
         state.SkipWithError("no stage texts in resources/Text");
