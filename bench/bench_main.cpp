@@ -3,9 +3,11 @@
 //   quill_bench [--check] [Google Benchmark options]
 //
 // Every benchmark runs in repetitions and reports its median. With --check the medians are
-// compared with the targets below after the run, one line per figure, and the exit status is
-// 1 when any figure misses its target or could not be measured. docs/performance.md lists the
+// compared with the targets below after the run, one line per figure. The exit status is 1
+// when a timed figure misses its target or could not be measured, and 3 when an exact one
+// does (peak memory, callgrind's instruction count): those hold on any machine. docs/performance.md lists the
 // same targets with the figures measured on the reference machine.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,7 +27,13 @@ struct target {
     const char* figure;     // "time" (median real time) or a counter's name
     double limit;           // the most the figure may be
     const char* unit;       // of limit: "us", "ms" or the counter's own
+    bool is_exact = false;  // the same on every machine, so a miss fails the check outright
 };
+
+// Exit status of --check: a timed figure missed (the machine may be busy), and an exact one
+// missed or could not be measured (a real regression).
+constexpr int status_timed_miss = 1;
+constexpr int status_exact_miss = 3;
 
 constexpr target targets[] = {
     {"frame/play", "time", 75, "us"},
@@ -39,6 +47,10 @@ constexpr target targets[] = {
     {"process/play_600_frames", "peak_rss_mb", 80, "MB"},
     {"process/stagecheck_pack", "time", 2000, "ms"},
     {"process/stagecheck_empty_rows", "peak_rss_mb", 200, "MB"},
+    {"process/title_1500_frames", "peak_rss_mb", 50, "MB", true},
+    {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
+    {"callgrind/play_frame", "instructions_per_frame", 120000, "instructions", true},
+    {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},
 };
 
 // ---- Registration -----------------------------------------------------------------------
@@ -64,13 +76,22 @@ void register_benchmarks()
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("process/stagecheck_empty_rows", measure_empty_rows_memory)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    auto whole = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+            ->Repetitions(1)->ReportAggregatesOnly(false);
+    };
+    whole("process/title_1500_frames", measure_title_memory);
+    whole("process/hold_1500_frames", measure_hold_memory);
+    whole("callgrind/play_frame", measure_play_instructions);
+    whole("window/cpu_largest_stage", measure_window_cpu);
     // Last: it leaves the play screen in a state no player could reach.
     frames("draw_list/play_all_923", measure_full_draw_list);
 }
 
 // ---- Checking ---------------------------------------------------------------------------
 
-// The console's report, keeping the medians (and the errors) for the check.
+// The console's report, keeping the medians (and the errors) for the check; a benchmark run
+// once has no median, and its one run stands for it.
 class figure_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -79,35 +100,42 @@ public:
         for (const Run& run : runs) {
             const std::string name = run.run_name.function_name;
             if (run.error_occurred) errors_[name] = run.error_message;
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            if (run.error_occurred) continue;
+            const bool is_median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool is_single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!is_median && !is_single) continue;
             figures_[name]["time"] = get_microseconds(run);
             for (const auto& [counter, value] : run.counters) figures_[name][counter] = value.value;
         }
     }
 
-    // One line per target; true when all are met.
-    bool check_targets() const
+    // One line per target; 0 when all are met, else status_timed_miss or, when an exact
+    // figure missed or could not be measured, status_exact_miss.
+    int check_targets() const
     {
-        bool all = true;
+        int status = 0;
+        auto miss = [&status](const target& t) {
+            status = std::max(status, t.is_exact ? status_exact_miss : status_timed_miss);
+        };
         std::printf("\nTargets:\n");
         for (const target& t : targets) {
             const auto f = figures_.find(t.benchmark);
             const bool has = f != figures_.end() && f->second.count(t.figure);
             if (!has) {
                 const auto e = errors_.find(t.benchmark);
-                std::printf("  MISSING  %-26s %-17s not measured%s%s\n", t.benchmark, t.figure,
+                std::printf("  MISSING  %-26s %-22s not measured%s%s\n", t.benchmark, t.figure,
                             e == errors_.end() ? "" : ": ", e == errors_.end() ? "" : e->second.c_str());
-                all = false;
+                miss(t);
                 continue;
             }
             double v = f->second.at(t.figure);
             if (std::strcmp(t.figure, "time") == 0 && std::strcmp(t.unit, "ms") == 0) v /= 1000;
             const bool ok = v <= t.limit;
-            all = all && ok;
-            std::printf("  %-8s %-26s %-17s %10.2f %-11s (target at most %g)\n", ok ? "OK" : "MISSED", t.benchmark,
-                        t.figure, v, t.unit, t.limit);
+            if (!ok) miss(t);
+            std::printf("  %-8s %-26s %-22s %10.2f %-12s (target at most %g%s)\n", ok ? "OK" : "MISSED", t.benchmark,
+                        t.figure, v, t.unit, t.limit, t.is_exact ? ", exact" : "");
         }
-        return all;
+        return status;
     }
 
 private:
@@ -131,8 +159,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--record-play") == 0)
-        return quill::bench::record_play_script(argv[2], argv[3], std::stoi(argv[4]));
+    if ((argc == 5 || argc == 7) && std::strcmp(argv[1], "--record-play") == 0)
+        return quill::bench::record_play_script(argv[2], argv[3], std::stoi(argv[4]), argc == 7 ? argv[5] : "play",
+                                                argc == 7 ? argv[6] : "");
 
     bool check = false;
     std::vector<char*> args;
@@ -147,5 +176,5 @@ int main(int argc, char** argv)
     figure_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return check && !reporter.check_targets() ? 1 : 0;
+    return check ? reporter.check_targets() : 0;
 }

@@ -40,9 +40,27 @@ void measure_pack_check(benchmark::State& state);
 // `stagecheck --log` reading a text of a million empty rows (counter: peak_rss_mb).
 void measure_empty_rows_memory(benchmark::State& state);
 
-// Writes, into a fresh process's store folder and script file, what measure_play_memory
-// replays: a store past the first launch and the pointer of a player who presses play and
-// draws stage 1 along its answer for frames frames. Run by quill_bench --record-play.
-int record_play_script(const std::string& data_dir, const std::string& script_file, int frames);
+// `quill --headless --frames 1500` on the title, and on stage 1 with the finger held on its
+// start point, each with the last frame drawn (counter: peak_rss_mb).
+void measure_title_memory(benchmark::State& state);
+void measure_hold_memory(benchmark::State& state);
+// Instructions of one logic frame of the play screen under callgrind: the largest stage as
+// stage 1, eight moves drawn by touch and the finger held (counter: instructions_per_frame).
+void measure_play_instructions(benchmark::State& state);
+// CPU of the windowed game on the largest stage without a GPU: a 540x960 window under Xvfb
+// (counter: cpu_percent of one core).
+void measure_window_cpu(benchmark::State& state);
+
+// Moves the instruction count's play draws before the finger is held.
+constexpr int lean_moves = 8;
+
+// Writes, into a fresh process's store folder and script file, what the whole-process
+// benchmarks replay: a store past the first launch and the pointer of a player who presses
+// play and then, by kind: "play" draws stage 1 along its answer; "hold" takes stage 1's
+// start point and keeps the finger on it; "largest" draws lean_moves allowed moves and keeps
+// the finger on the head. resource_dir: the resources the game reads (empty: the source
+// tree's). Run by quill_bench --record-play.
+int record_play_script(const std::string& data_dir, const std::string& script_file, int frames,
+                       const std::string& kind = "play", const std::string& resource_dir = "");
 
 }  // namespace quill::bench

@@ -4,11 +4,15 @@
 // state, clock and seed as the game's run, so the game replays exactly that play.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -105,9 +109,13 @@ void measure_startup(benchmark::State& state)
 
 // ---- Peak memory over a played stage ----------------------------------------------------
 
-int record_play_script(const std::string& start_dir, const std::string& script_file, int frames)
+int record_play_script(const std::string& start_dir, const std::string& script_file, int frames,
+                       const std::string& kind, const std::string& resource_dir)
 {
+    const bool keep_start = kind == "hold";  // stage 1: the start point taken and the finger kept on it
+    const bool largest = kind == "largest";  // eight moves by touch, then the finger kept on the head
     harness::world_options o;
+    o.resource_dir = resource_dir;
     o.data_dir = start_dir + "/record";
     o.seed = 1;
     o.start = *engine::date_time::parse_iso(run_start, engine::time_kind::local);
@@ -123,6 +131,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
     w.begin();
 
     std::ofstream script(script_file);
+    int hold_frames = 0; // the pointer stays down from here on
     int hold = 0;        // frames the pointer stays down
     int rest = 0;        // frames it then stays up
     float x = 0;
@@ -130,11 +139,27 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
     bool was_down = false;
     for (int f = 0; f < frames; ++f) {
         if (hold == 0 && rest == 0) {
-            const stage_data& s = gamemain::stage_data_work;
+            const stage_data& s = gamemain_state::stage_data_work;
             const bool playing = main::step == "game" && gamemain::game_step == "gameplay_step" &&
                                  quill_main::quill_step == "play" && s.is_ok && !gamemain::is_clear;
             const int next = quill_main::now_point < 0 ? 0 : quill_main::play_num + 1;
-            if (main::step == "title" && main::fade_time == 0) {
+            const bool holding = (keep_start && quill_main::now_point >= 0) || (largest && quill_main::play_num >= lean_moves);
+            if (playing && holding) {
+                x = quill_main::get_disp_point_x(quill_main::now_point);
+                y = quill_main::get_disp_point_y(quill_main::now_point);
+                hold_frames = 1;
+            } else if (playing && largest && quill_main::push_lock_wait == 0) {
+                // The first allowed point from the head; the answer of the largest stage is
+                // made for measuring and cannot be drawn as it stands.
+                int p = quill_main::now_point < 0 ? s.anser[0] : -1;
+                for (int q = 0; q < s.point_num && p < 0; ++q)
+                    if (q != quill_main::now_point && quill_main::ck_line_ok(quill_main::now_point, q) >= 0) p = q;
+                if (p < 0) return 3;
+                x = quill_main::get_disp_point_x(p);
+                y = quill_main::get_disp_point_y(p);
+                hold = 2;
+                rest = 2;
+            } else if (main::step == "title" && main::fade_time == 0) {
                 for (const button_data& row : title_main::blist)
                     if (row.id >= 0 && row.name == "start") {
                         x = row.x;
@@ -155,6 +180,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
                 rest = 3;
             }
         }
+        if (hold_frames > 0) hold = 1;
         const bool down = hold > 0;
         if (hold > 0) --hold;
         else if (rest > 0) --rest;
@@ -186,9 +212,12 @@ void measure_play_memory(benchmark::State& state)
         std::filesystem::copy_file(start_dir + "/" + engine::file_prefs::file_name,
                                    run_dir + "/" + engine::file_prefs::file_name, ec);
         const std::string state_file = run_dir + "/state.txt";
+        // The last frame is drawn: pictures are read when first shown, so a run that draws
+        // nothing would hold none.
         const process_result r = run_process({QUILL_BINARY, "--headless", "--frames", std::to_string(play_frames),
                                               "--input", script, "--data", run_dir, "--now", run_start, "--seed", "1",
-                                              "--state-out", state_file});
+                                              "--state-out", state_file, "--shot",
+                                              std::to_string(play_frames - 1) + ":" + run_dir + "/last.png"});
         if (r.status != 0) {
             state.SkipWithError("quill --headless --frames 600 failed");
             return;
@@ -204,6 +233,249 @@ void measure_play_memory(benchmark::State& state)
     }
     state.counters["peak_rss_mb"] = static_cast<double>(peak_kib) / 1024.0;
     state.counters["moves_drawn"] = moves;
+}
+
+// ---- The lean figures ------------------------------------------------------------------
+// A cheap phone's budget: peak memory over 1500 frames of the title and of stage 1 with the
+// finger held, the instructions of one logic frame of the busiest play screen (callgrind
+// counts them exactly, so the figure is the same on every machine), and the CPU of the
+// window without a GPU.
+
+namespace {
+
+constexpr int lean_frames = 1500;
+constexpr int callgrind_long = 1700;   // frames of the two callgrind runs; their difference is
+constexpr int callgrind_short = 1100;  // 600 steady frames, start-up and loading cancelled out
+
+// The file named in PATH, or "" when there is none.
+std::string find_in_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string file = dir + "/" + name;
+        if (!dir.empty() && access(file.c_str(), X_OK) == 0) return file;
+    }
+    return "";
+}
+
+// A resource folder whose stage 1 is the largest stage: the source tree's images, templates
+// and sounds, linked; "" when it cannot be made.
+std::string make_largest_resources(harness::scratch_dir& scratch)
+{
+    const std::string dir = scratch.make("quill_bench_largest");
+    if (dir.empty()) return "";
+    std::error_code ec;
+    const std::string source = harness::get_default_resource_dir();
+    for (const char* sub : {"image", "prefab", "sound"}) std::filesystem::create_directory_symlink(source + "/" + sub, dir + "/" + sub, ec);
+    std::filesystem::create_directories(dir + "/Text", ec);
+    std::ofstream(dir + "/Text/001.txt", std::ios::binary) << read_bench_fixture("largest_stage.txt");
+    return ec ? "" : dir;
+}
+
+// A recorded start: the store and the pointer script of a play of one kind.
+struct recorded_play {
+    std::string dir;     // holds the store; "" when the recording failed
+    std::string script;  // the pointer script
+};
+
+recorded_play record_play(harness::scratch_dir& scratch, const std::string& kind, int frames,
+                          const std::string& resource_dir)
+{
+    recorded_play r{scratch.make("quill_bench_" + kind), ""};
+    r.script = r.dir + "/play.txt";
+    const int status = run_process({get_own_path(), "--record-play", r.dir, r.script, std::to_string(frames), kind,
+                                    resource_dir.empty() ? harness::get_default_resource_dir() : resource_dir})
+                           .status;
+    if (r.dir.empty() || status != 0) r.dir.clear();
+    return r;
+}
+
+// The arguments of a headless run from a copy of the recorded store.
+std::vector<std::string> get_run_args(harness::scratch_dir& scratch, const recorded_play& play, bool with_input,
+                                      int frames)
+{
+    const std::string run_dir = scratch.make("quill_bench_run");
+    std::error_code ec;
+    std::filesystem::copy_file(play.dir + "/" + engine::file_prefs::file_name, run_dir + "/" + engine::file_prefs::file_name, ec);
+    std::vector<std::string> args = {QUILL_BINARY, "--headless", "--frames", std::to_string(frames), "--data", run_dir,
+                                     "--now", run_start, "--seed", "1", "--state-out", run_dir + "/state.txt"};
+    if (with_input) args.insert(args.end(), {"--input", play.script});
+    return args;
+}
+
+// Peak memory of lean_frames frames from a recorded start; the last frame is drawn, so that
+// every picture on the screen has been read.
+void measure_lean_memory(benchmark::State& state, const std::string& kind, bool with_input)
+{
+    harness::scratch_dir scratch;
+    const recorded_play play = record_play(scratch, kind, lean_frames, "");
+    if (play.dir.empty()) {
+        state.SkipWithError("could not record the play script");
+        return;
+    }
+    long peak_kib = 0;
+    for (auto _ : state) {
+        std::vector<std::string> args = get_run_args(scratch, play, with_input, lean_frames);
+        args.insert(args.end(), {"--shot", std::to_string(lean_frames - 1) + ":" + scratch.make("quill_bench_shot") + "/last.png"});
+        const process_result r = run_process(args);
+        if (r.status != 0) {
+            state.SkipWithError("the headless run failed");
+            return;
+        }
+        peak_kib = std::max(peak_kib, r.peak_rss_kib);
+    }
+    state.counters["peak_rss_mb"] = static_cast<double>(peak_kib) / 1024.0;
+}
+
+// The instructions callgrind counts for a whole run, or -1.
+double count_instructions(const std::string& valgrind, std::vector<std::string> args, const std::string& out_file)
+{
+    args.insert(args.begin(), {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out_file});
+    if (run_process(args).status != 0) return -1;
+    std::ifstream in(out_file);
+    std::string line;
+    double total = -1;
+    while (std::getline(in, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::stod(line.substr(line.find(':') + 1));
+    return total;
+}
+
+// Starts argv[0] with its arguments and extra environment, output to /dev/null; its pid, or
+// -1.
+pid_t start_process(const std::vector<std::string>& args, const std::vector<std::string>& extra_env)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text(extra_env);
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Clock ticks of CPU the process has used (user and system), or -1.
+long read_cpu_ticks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    long utime = -1, stime = -1;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+}  // namespace
+
+void measure_title_memory(benchmark::State& state) { measure_lean_memory(state, "play", false); }
+
+void measure_hold_memory(benchmark::State& state) { measure_lean_memory(state, "hold", true); }
+
+void measure_play_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_in_path("valgrind");
+    if (valgrind.empty()) {
+        state.SkipWithError("valgrind is not installed");
+        return;
+    }
+    harness::scratch_dir scratch;
+    const std::string resources = make_largest_resources(scratch);
+    const recorded_play play = record_play(scratch, "largest", callgrind_long, resources);
+    if (resources.empty() || play.dir.empty()) {
+        state.SkipWithError("could not record the play of the largest stage");
+        return;
+    }
+    double per_frame = -1;
+    std::map<std::string, std::string> dump;
+    for (auto _ : state) {
+        double counts[2] = {0, 0};
+        const int frames[2] = {callgrind_long, callgrind_short};
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> args = get_run_args(scratch, play, true, frames[i]);
+            args.insert(args.end(), {"--resources", resources});
+            counts[i] = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out");
+            if (i == 1) dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
+        }
+        if (counts[0] < 0 || counts[1] < 0) {
+            state.SkipWithError("callgrind did not run the game");
+            return;
+        }
+        per_frame = (counts[0] - counts[1]) / (callgrind_long - callgrind_short);
+    }
+    // The play must have drawn its moves, or the figure is not the one asked for.
+    if (dump["quill_main.play_num"] != std::to_string(lean_moves)) {
+        state.SkipWithError("the play of the largest stage did not draw its moves");
+        return;
+    }
+    state.counters["instructions_per_frame"] = per_frame;
+}
+
+void measure_window_cpu(benchmark::State& state)
+{
+    const std::string xvfb = find_in_path("Xvfb");
+    if (xvfb.empty()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    harness::scratch_dir scratch;
+    const std::string resources = make_largest_resources(scratch);
+    const recorded_play play = record_play(scratch, "largest", lean_frames, resources);
+    if (resources.empty() || play.dir.empty()) {
+        state.SkipWithError("could not record the play of the largest stage");
+        return;
+    }
+    // A display number of our own, so that nothing else's screen is measured.
+    const std::string display_number = std::to_string(90 + getpid() % 800);
+    const std::string display = std::string(":").append(display_number);
+    const pid_t server = start_process({xvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    if (server < 0) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    const std::string socket = std::string("/tmp/.X11-unix/X").append(display_number);
+    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
+    double percent = -1;
+    for (auto _ : state) {
+        std::vector<std::string> args = get_run_args(scratch, play, true, lean_frames);
+        args.erase(args.begin() + 1);  // windowed
+        args.insert(args.end(), {"--resources", resources});
+        const pid_t game = start_process(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+        if (game < 0) break;
+        // From 7 s in, when the eight moves are drawn and the finger is held, for 10 s.
+        sleep(7);
+        const long before = read_cpu_ticks(game);
+        sleep(10);
+        const long after = read_cpu_ticks(game);
+        int status = 0;
+        waitpid(game, &status, 0);
+        if (before >= 0 && after >= before)
+            percent = 100.0 * static_cast<double>(after - before) / (10.0 * static_cast<double>(sysconf(_SC_CLK_TCK)));
+    }
+    kill(server, SIGTERM);
+    int status = 0;
+    waitpid(server, &status, 0);
+    if (percent < 0) {
+        state.SkipWithError("the windowed game did not run under Xvfb");
+        return;
+    }
+    state.counters["cpu_percent"] = percent;
 }
 
 // ---- The stage checker over the pack ----------------------------------------------------

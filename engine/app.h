@@ -43,6 +43,7 @@ struct app_options {
     std::string trace_file;                          // --trace FILE
     std::string state_out;                           // --state-out FILE
     std::string resources_dir;                       // --resources DIR; empty: found
+    bool keep_images = false;                        // --keep-images: pictures stay in memory
     bool help = false;                               // --help
     bool version = false;                            // --version
     std::vector<std::pair<std::string, std::string>> game_values;  // the game's options: name, value

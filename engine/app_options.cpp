@@ -73,6 +73,7 @@ constexpr option_line output_options[] = {
     {"--trace", "FILE", "write sounds, music, opened addresses and ads, by frame, to FILE"},
     {"--state-out", "FILE", "write the state dump to FILE after the last frame"},
     {"--resources", "DIR", "use the resource folder DIR"},
+    {"--keep-images", "", "never give back the memory of pictures no longer shown"},
     {"--help", "", "show this text"},
     {"--version", "", "show the version"},
 };
@@ -269,6 +270,7 @@ std::optional<app_options> parse_app_options(int argc, char** argv, const std::v
                 return std::nullopt;
             }
             if (name == "--headless") o.headless = true;
+            else if (name == "--keep-images") o.keep_images = true;
             else if (name == "--help") o.help = true;
             else o.version = true;
             continue;

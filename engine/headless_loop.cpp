@@ -32,7 +32,7 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
     folder_lock lock;
     if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
-    run_core core(opt, resource_root, data_folder, renderer.get(), false,
+    run_core core(opt, resource_root, data_folder, renderer.get(), SDL_PIXELFORMAT_ARGB8888, false,
                      std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
     core.game_session.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;

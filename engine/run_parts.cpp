@@ -81,8 +81,8 @@ sdl_libraries::~sdl_libraries()
 // ---- The engine of one run --------------------------------------------------------------
 
 run_core::run_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-                   SDL_Renderer* renderer, bool keep_scaled_copies, std::unique_ptr<audio_backend> device,
-                   std::uint64_t seed)
+                   SDL_Renderer* renderer, std::uint32_t screen_format, bool keep_scaled_copies,
+                   std::unique_ptr<audio_backend> device, std::uint64_t seed)
     : log(!opt.headless),
       trace(frame_now),
       time(opt.headless || opt.now ? std::unique_ptr<clock>(std::make_unique<stepped_clock>(
@@ -92,11 +92,12 @@ run_core::run_core(const app_options& opt, const std::string& resource_root, con
       store(data_folder, log),
       os(trace, !opt.headless),
       files(resource_root),
-      images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log)),
+      images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log, screen_format)),
       audio(std::move(device)),
       game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, resource_root + "/prefab"),
       labels(renderer),
-      drawer(renderer, keep_scaled_copies)
+      drawer(renderer, keep_scaled_copies),
+      keep_images(opt.keep_images)
 {
 }
 
@@ -143,6 +144,11 @@ void run_core::run_frame(long f, const pointer_state& p)
 {
     frame_now = f;
     game_session.run_frame(f, p);
+    // Objects going means a screen went: the pictures only it showed give their memory back.
+    // Copies made from them go first, being keyed by their textures.
+    scene& world = *game_session.world;
+    if (!keep_images && world.get_removed_count() > 0 && game_session.sprites.release_unused(world) > 0)
+        drawer.forget_copies();
 }
 
 void run_core::draw(SDL_Renderer* renderer)
@@ -150,6 +156,8 @@ void run_core::draw(SDL_Renderer* renderer)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     build_draw_list(*game_session.world, game_session.view, draw_list);
+    // An image reads its pixels when it is first shown.
+    for (const draw_item& item : draw_list) game_session.sprites.load_pixels(item.image);
     drawer.draw(draw_list);
     game_session.world->run_gui(labels);
 }

@@ -95,9 +95,10 @@ using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
 // Windowed, log lines also go to SDL's log; a headless run keeps its stderr for errors and
 // writes the log only to a --log file.
 struct run_core {
+    // screen_format: the SDL pixel format of what the renderer draws to.
     run_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-             SDL_Renderer* renderer, bool keep_scaled_copies, std::unique_ptr<audio_backend> device,
-             std::uint64_t seed);
+             SDL_Renderer* renderer, std::uint32_t screen_format, bool keep_scaled_copies,
+             std::unique_ptr<audio_backend> device, std::uint64_t seed);
 
     // Opens the output files, loads the store and lets the game build its start scene; false
     // with a message when an output file cannot be written.
@@ -124,6 +125,7 @@ struct run_core {
     sdl_gui labels;
     sprite_drawer drawer;
     std::vector<draw_item> draw_list;
+    bool keep_images;                          // --keep-images: pictures never give their memory back
     std::ofstream state;                       // --state-out, written at the end
 };
 

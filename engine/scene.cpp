@@ -36,6 +36,7 @@ audio_source& object::add_audio_source()
 
 behaviour& object::add_behaviour(std::unique_ptr<behaviour> b)
 {
+    scene_.has_unstarted_ = true;
     behaviour* raw = b.get();
     raw->owner_ = this;
     behaviours_.push_back(std::move(b));
@@ -85,23 +86,45 @@ object* scene::find_object(std::string_view name) const
     return nullptr;
 }
 
+void scene::update_active()
+{
+    if (!is_active_stale_) return;
+    active_.clear();
+    for (const auto& o : objects_)
+        for (std::size_t j = 0; j < o->started_count_; ++j) active_.push_back(o->behaviours_[j].get());
+    is_active_stale_ = false;
+}
+
 void scene::run_frame()
 {
     const std::size_t count = objects_.size();
 
     // Every start of the frame comes before every frame routine of it.
-    for (std::size_t i = 0; i < count; ++i) {
-        object& o = *objects_[i];
-        while (o.started_count_ < o.behaviours_.size()) o.behaviours_[o.started_count_++]->on_start();
+    if (has_unstarted_) {
+        has_unstarted_ = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            object& o = *objects_[i];
+            while (o.started_count_ < o.behaviours_.size()) {
+                o.behaviours_[o.started_count_++]->on_start();
+                is_active_stale_ = true;
+            }
+        }
+        // Objects spawned by a start hook start next frame.
+        for (std::size_t i = count; i < objects_.size() && !has_unstarted_; ++i)
+            has_unstarted_ = objects_[i]->started_count_ < objects_[i]->behaviours_.size();
+        for (std::size_t i = 0; i < count && !has_unstarted_; ++i)
+            has_unstarted_ = objects_[i]->started_count_ < objects_[i]->behaviours_.size();
     }
 
-    for (std::size_t i = 0; i < count; ++i) {
-        object& o = *objects_[i];
-        const std::size_t started = o.started_count_;
-        for (std::size_t j = 0; j < started; ++j) o.behaviours_[j]->on_frame();
-    }
+    // Behaviours started by now, of objects that existed when the frame began: the array
+    // holds exactly those, and hooks that spawn or add behaviours change only what lies
+    // beyond it until it is next built.
+    update_active();
+    const std::size_t active = active_.size();
+    for (std::size_t i = 0; i < active; ++i) active_[i]->on_frame();
 
-    std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
+    removed_count_ = std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
+    if (removed_count_ > 0) is_active_stale_ = true;
 }
 
 void scene::run_gui(gui& g)

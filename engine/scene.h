@@ -162,12 +162,33 @@ public:
         }
     }
 
+    // Calls f(const sprite_renderer&) for every live object's renderer, shown or not.
+    template <class F>
+    void for_each_renderer(F&& f) const
+    {
+        for (const auto& o : objects_)
+            if (const sprite_renderer* r = o->renderer_.get()) f(*r);
+    }
+    // Objects removed at the end of the last frame.
+    std::size_t get_removed_count() const { return removed_count_; }
+
     // The audio output that new audio sources play through, or none (silent).
     audio_backend* get_audio() const { return audio_; }
 
 private:
+    friend class object;  // tells the scene of a behaviour added
+
     std::vector<std::unique_ptr<object>> objects_;
+    // Rebuilds active_ from the objects, if anything has changed since it was last built.
+    void update_active();
+
     std::uint64_t next_spawn_index_ = 0;
+    std::size_t removed_count_ = 0;  // removed at the end of the last frame
+    // The started behaviours of every object, in spawn order and in each object's order: a
+    // frame walks this one array rather than every object and its list of behaviours.
+    std::vector<behaviour*> active_;
+    bool has_unstarted_ = false;  // a behaviour was added that has not started
+    bool is_active_stale_ = false; // active_ misses a start or holds a removed object
     prefab_library& prefabs_;
     audio_backend* audio_;
 };

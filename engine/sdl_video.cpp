@@ -48,51 +48,117 @@ sdl_sprite::sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque)
 {
 }
 
+sdl_sprite::sdl_sprite(image_file file)
+    : sprite(file.get_width(), file.get_height(), file.pixel_width, file.pixel_height), path_(std::move(file.path))
+{
+}
+
 sdl_sprite::~sdl_sprite()
 {
     if (auto* t = static_cast<SDL_Texture*>(get_texture())) SDL_DestroyTexture(t);
 }
 
+sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log,
+                                   std::uint32_t screen_format)
+    : renderer_(renderer), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888), log_(log)
+{
+    // Only a 32-bit format the renderer takes for textures; anything else would cost a
+    // conversion of its own at every copy.
+    SDL_RendererInfo info{};
+    if (screen_format == 0 || SDL_BYTESPERPIXEL(screen_format) != 4 || SDL_ISPIXELFORMAT_INDEXED(screen_format) ||
+        SDL_GetRendererInfo(renderer_, &info) != 0)
+        return;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == screen_format) opaque_format_ = screen_format;
+}
+
+std::uint32_t sdl_image_loader::get_texture_format(bool opaque) const
+{
+    return opaque ? opaque_format_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+}
+
 std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
-    const std::string path = folder_ + "/" + std::string(name) + ".png";
-    // Only a PNG whose header is read and allowed is decoded: any other content would reach
-    // a decoder whose size nobody checked.
-    const std::optional<image_size> size = read_png_size(path);
-    if (!size) {
+    std::optional<image_file> file = find_image_file(folder_, name);
+    if (!file) {
         if (miss_listener_) miss_listener_(name);
         return nullptr;
     }
-    if (!is_image_size_allowed(*size)) {
+    // Only a PNG whose header is read and allowed is decoded: any other content would reach
+    // a decoder whose size nobody checked.
+    if (!is_image_size_allowed({file->pixel_width, file->pixel_height})) {
         if (log_)
-            log_->write_line("IMAGE TOO LARGE : image/" + std::string(name) + " " + std::to_string(size->w) + "x" +
-                             std::to_string(size->h));
+            log_->write_line("IMAGE TOO LARGE : image/" + std::string(name) + " " + std::to_string(file->pixel_width) +
+                             "x" + std::to_string(file->pixel_height));
         return nullptr;
     }
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return nullptr;
-    SDL_Surface* surface = IMG_LoadPNG_RW(file);
-    SDL_RWclose(file);
-    if (!surface) return nullptr;
+    return std::make_unique<sdl_sprite>(std::move(*file));
+}
+
+bool sdl_image_loader::load_pixels(sprite& image)
+{
+    auto* s = dynamic_cast<sdl_sprite*>(&image);
+    if (!s || s->failed_ || s->path_.empty()) return s && s->get_texture();
+    if (s->get_texture()) return true;
+    s->failed_ = true;
+    SDL_RWops* file = SDL_RWFromFile(s->path_.c_str(), "rb");
+    SDL_Surface* decoded = file ? IMG_LoadPNG_RW(file) : nullptr;
+    if (file) SDL_RWclose(file);
+    if (!decoded) {
+        SDL_Log("image %s failed: %s", s->path_.c_str(), IMG_GetError());
+        return false;
+    }
+    // A file changed since its header was read is not drawn at a size other than the one
+    // the game was told.
+    if (decoded->w != s->get_pixel_width() || decoded->h != s->get_pixel_height()) {
+        SDL_Log("image %s changed size while the game ran", s->path_.c_str());
+        SDL_FreeSurface(decoded);
+        return false;
+    }
     // A palette image (the art pipeline's smallest form of many pictures) may come as indexed
     // pixels; in true colour its opacity is read from its pixels like any other's, so an
-    // opaque one keeps its unblended copy.
-    if (surface->format->palette) {
-        SDL_Surface* full = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        if (!full) return nullptr;
-        surface = full;
+    // opaque one gets the screen's format and an unblended copy. The indexed copy goes first.
+    if (decoded->format->palette) {
+        SDL_Surface* full = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(decoded);
+        if (!full) {
+            SDL_Log("image %s failed: %s", s->path_.c_str(), SDL_GetError());
+            return false;
+        }
+        decoded = full;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int w = surface->w;
-    const int h = surface->h;
-    const bool opaque = is_surface_opaque(surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        SDL_Log("texture for %s failed: %s", path.c_str(), SDL_GetError());
-        return nullptr;
+    const bool opaque = is_surface_opaque(decoded);
+    const Uint32 format = get_texture_format(opaque);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) {
+        SDL_Log("image %s failed: %s", s->path_.c_str(), SDL_GetError());
+        return false;
     }
-    return std::make_unique<sdl_sprite>(w, h, texture, opaque);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+    const bool filled = texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) == 0;
+    SDL_FreeSurface(converted);
+    if (!filled) {
+        SDL_Log("texture for %s failed: %s", s->path_.c_str(), SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A picture shipped at half resolution is always drawn enlarged; sampled to the nearest
+    // pixel it would show its pixels as blocks.
+    if (s->get_pixel_width() < s->get_width()) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    s->failed_ = false;
+    s->set_pixels(texture, opaque);
+    return true;
+}
+
+void sdl_image_loader::unload_pixels(sprite& image)
+{
+    auto* s = dynamic_cast<sdl_sprite*>(&image);
+    // A sprite made from a texture has no file to read it back from.
+    if (!s || s->path_.empty()) return;
+    if (auto* t = static_cast<SDL_Texture*>(s->get_texture())) SDL_DestroyTexture(t);
+    s->set_pixels(nullptr, false);
 }
 
 // ---- Sprites ----------------------------------------------------------------------------
@@ -103,6 +169,8 @@ constexpr std::size_t max_sizes = 1024;                    // images-at-a-size t
 constexpr std::size_t max_copy_bytes = 192u * 1024 * 1024; // pixels held in scaled copies
 constexpr std::int64_t copy_keep_frames = 60;              // undrawn frames before a copy is dropped
 constexpr float max_copy_side = 16384;                     // pixels; larger sizes are drawn directly
+constexpr std::size_t max_turned_bytes = 4u * 1024 * 1024;  // pixels held in turned copies
+constexpr int turned_margin = 2;                           // pixels around a turned outline
 
 SDL_BlendMode get_blend_mode(const draw_item& item)
 {
@@ -146,7 +214,7 @@ std::size_t sprite_drawer::size_key_hash::operator()(const size_key& k) const
 {
     const std::size_t sides = static_cast<std::size_t>(static_cast<unsigned>(k.w)) * 0x9E3779B1u ^
                               static_cast<std::size_t>(static_cast<unsigned>(k.h));
-    return std::hash<const void*>()(k.source) ^ (sides * 0x9E3779B97F4A7C15ull);
+    return std::hash<const void*>()(k.source) ^ (sides * 0x9E3779B97F4A7C15ull) ^ std::hash<double>()(k.angle);
 }
 
 sprite_drawer::sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies)
@@ -163,7 +231,16 @@ void sprite_drawer::draw(const std::vector<draw_item>& items)
     for (const draw_item& item : items) {
         auto* texture = static_cast<SDL_Texture*>(item.image->get_texture());
         if (!texture) continue;
-        if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
+        if (const size_entry* turned = keep_copies_ ? get_turned_copy(texture, item) : nullptr) {
+            // Already turned: blended as it stands, at the whole pixels the turn would cover.
+            SDL_SetTextureColorMod(turned->copy, item.r, item.g, item.b);
+            SDL_SetTextureAlphaMod(turned->copy, item.a);
+            SDL_SetTextureBlendMode(turned->copy,
+                                    item.blend == material::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            const SDL_Rect dst{static_cast<int>(item.x) + turned->left, static_cast<int>(item.y) + turned->top,
+                               turned->copy_w, turned->copy_h};
+            SDL_RenderCopy(renderer_, turned->copy, nullptr, &dst);
+        } else if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
             copy_item(renderer_, copy, item, {item.x, item.y, std::trunc(item.w), std::trunc(item.h)});
         } else {
             copy_item(renderer_, texture, item, get_item_rect(item));
@@ -178,12 +255,82 @@ int sprite_drawer::get_scaled_copy_count() const
         std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) { return s.second.copy != nullptr; }));
 }
 
+int sprite_drawer::get_turned_copy_count() const
+{
+    return static_cast<int>(std::count_if(sizes_.begin(), sizes_.end(), [](const auto& s) {
+        return s.second.copy != nullptr && s.first.angle != 0;
+    }));
+}
+
 void sprite_drawer::clear()
 {
     for (auto& [key, entry] : sizes_)
         if (entry.copy) SDL_DestroyTexture(entry.copy);
     sizes_.clear();
     copy_bytes_ = 0;
+    turned_bytes_ = 0;
+}
+
+const sprite_drawer::size_entry* sprite_drawer::get_turned_copy(SDL_Texture* source, const draw_item& item)
+{
+    if (!is_turned(item) || item.flip_x || item.flip_y) return nullptr;
+    if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return nullptr;
+    // The renderer turns the rectangle cut to whole pixels about its middle, so the turn of
+    // a whole-pixel size is the same wherever it stands.
+    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle};
+    const auto it = sizes_.find(key);
+    if (it == sizes_.end()) {
+        if (sizes_.size() < max_sizes) sizes_.emplace(key, size_entry{nullptr, frame_, false});
+        return nullptr;
+    }
+    size_entry& e = it->second;
+    // Drawn so in the frame before as well: worth a copy.
+    if (!e.copy && !e.refused && e.last_frame == frame_ - 1) e.refused = !make_turned_copy(source, key, e);
+    e.last_frame = frame_;
+    return e.copy ? &e : nullptr;
+}
+
+bool sprite_drawer::make_turned_copy(SDL_Texture* source, const size_key& key, size_entry& e)
+{
+    // The outline of the turned rectangle, with a margin for the pixels filtering spills.
+    const double rad = key.angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(rad));
+    const double s = std::fabs(std::sin(rad));
+    const int w = static_cast<int>(std::ceil(key.w * c + key.h * s)) + 2 * turned_margin;
+    const int h = static_cast<int>(std::ceil(key.w * s + key.h * c)) + 2 * turned_margin;
+    // Even margins either side, so that the rectangle's middle falls where the turn puts it.
+    const int mx = (w - key.w) / 2;
+    const int my = (h - key.h) / 2;
+    const std::size_t bytes = get_copy_bytes(w, h);
+    // A copy that does not fit now is not tried again while it is drawn; a zoom clears the
+    // budget and every line asks anew.
+    if (turned_bytes_ + bytes > max_turned_bytes) return false;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return false;
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    const SDL_Rect dst{mx, my, key.w, key.h};
+    bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
+    made = made && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 && SDL_RenderClear(renderer_) == 0;
+    made = made && SDL_RenderCopyEx(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return false;
+    }
+    e.copy = copy;
+    e.left = -mx;
+    e.top = -my;
+    e.copy_w = w;
+    e.copy_h = h;
+    turned_bytes_ += bytes;
+    return true;
 }
 
 SDL_Texture* sprite_drawer::get_scaled_copy(SDL_Texture* source, const draw_item& item)
@@ -193,7 +340,7 @@ SDL_Texture* sprite_drawer::get_scaled_copy(SDL_Texture* source, const draw_item
     // The renderer places a rectangle at whole pixels, cutting the fractions off; the copy is
     // that size, so that it covers the very pixels the stretch would.
     const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h)};
-    if (key.w == item.image->get_width() && key.h == item.image->get_height()) return nullptr;
+    if (key.w == item.image->get_pixel_width() && key.h == item.image->get_pixel_height()) return nullptr;
 
     const auto it = sizes_.find(key);
     if (it == sizes_.end()) {
@@ -242,15 +389,18 @@ void sprite_drawer::drop_unused_sizes()
 {
     for (auto it = sizes_.begin(); it != sizes_.end();) {
         const size_entry& e = it->second;
-        // A size that was not drawn in this frame has ended its run unless a copy is held.
-        const bool unused = e.copy ? frame_ - e.last_frame > copy_keep_frames : e.last_frame != frame_;
+        const bool turned = it->first.angle != 0;
+        // A size that was not drawn in this frame has ended its run unless a scaled copy is
+        // held; a turned copy lives only while it is drawn.
+        const bool unused = e.copy && !turned ? frame_ - e.last_frame > copy_keep_frames : e.last_frame != frame_;
         if (!unused) {
             ++it;
             continue;
         }
         if (e.copy) {
             SDL_DestroyTexture(e.copy);
-            copy_bytes_ -= get_copy_bytes(it->first.w, it->first.h);
+            if (turned) turned_bytes_ -= get_copy_bytes(e.copy_w, e.copy_h);
+            else copy_bytes_ -= get_copy_bytes(it->first.w, it->first.h);
         }
         it = sizes_.erase(it);
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/core/image_file.h"
 #include "engine/services.h"
 #include "engine/gui.h"
 #include "engine/sprite.h"
@@ -30,33 +31,54 @@ namespace engine {
 
 // ---- Images -----------------------------------------------------------------------------
 
-// A sprite whose pixels are an SDL texture, destroyed with it.
+// A sprite whose pixels are an SDL texture, destroyed with it. One read from a file knows
+// its file and reads the pixels when the loader is asked for them.
 class sdl_sprite : public sprite {
 public:
+    // An image whose texture is made already, one pixel per virtual unit.
     sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque = false);
+    // An image of a file, its pixels not read yet.
+    explicit sdl_sprite(image_file file);
     ~sdl_sprite() override;
     sdl_sprite(const sdl_sprite&) = delete;
     sdl_sprite& operator=(const sdl_sprite&) = delete;
+
+private:
+    friend class sdl_image_loader;
+
+    std::string path_;    // the file the pixels come from; empty: made from a texture
+    bool failed_ = false; // the file could not be read; not tried again
 };
 
-// Loads folder/NAME.png into a texture of the renderer, noting whether every pixel is opaque.
-// A file whose header declares more than max_image_side on a side is not decoded: it is
-// logged and stays missing, like a name without a file.
+// Finds folder/NAME.png (or its half-resolution file) and reads it into a texture of the
+// renderer when it is first drawn. The pixels are converted once, straight from the decoded
+// picture to the texture's format (the screen's own where the image is opaque, so drawing
+// copies rather than converts), and the decoded picture is freed before the texture is made,
+// so at most two copies of an image exist at once. A file whose header declares more than
+// max_image_side on a side is not decoded: it is logged and stays missing, like a name
+// without a file.
 class sdl_image_loader : public image_loader {
 public:
-    sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log = nullptr)
-        : renderer_(renderer), folder_(std::move(folder)), log_(log)
-    {
-    }
+    // log: where a refused image is told (none: nowhere); screen_format: the SDL pixel format
+    // of the screen the renderer draws to.
+    sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log = nullptr,
+                     std::uint32_t screen_format = 0);
     std::unique_ptr<sprite> load_image(std::string_view name) override;
+    bool load_pixels(sprite& image) override;
+    void unload_pixels(sprite& image) override;
     // Tells listener the name of every image asked for that has no file (the browser then
     // fetches it); an empty one stops the calls.
     void set_miss_listener(std::function<void(std::string_view)> listener) { miss_listener_ = std::move(listener); }
 
 private:
+    // The texture format for an image: the screen's when the image is opaque and the
+    // renderer takes it, else 32-bit ARGB.
+    std::uint32_t get_texture_format(bool opaque) const;
+
     SDL_Renderer* renderer_;
     std::string folder_;
-    log_sink* log_;  // where a refused image is told, or none
+    std::uint32_t opaque_format_;  // for opaque images
+    log_sink* log_;                // where a refused image is told, or none
     std::function<void(std::string_view)> miss_listener_;  // told of names without a file
 };
 
@@ -72,6 +94,13 @@ void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items);
 // which later frames copy 1:1 (to the same pixels: the renderer scales the same way either
 // way). A copy not drawn for a while is dropped, so a resize or a new screen rebuilds copies
 // at the new sizes. The images must outlive the drawer, whose copies are keyed by texture.
+//
+// The board's lines are turned images, which the renderer scales and turns afresh for every
+// picture. A line drawn at the same size and angle in successive frames is turned once into
+// a copy of its outline, which later frames blend unturned at the same whole pixels. Lines of
+// one length and direction share a copy, so a grid board needs few. Turned copies are held
+// within a budget of their own and only while drawn in every picture, so a zoom, which
+// changes every line's size, clears them at once.
 class sprite_drawer {
 public:
     // keep_scaled_copies: whether to keep scaled copies (worth it only on a CPU renderer).
@@ -82,15 +111,22 @@ public:
 
     // Draws one frame's items in list order (later on top).
     void draw(const std::vector<draw_item>& items);
-    // Scaled copies held now.
+    // Scaled copies held now (turned ones included).
     int get_scaled_copy_count() const;
+    // Turned copies held now.
+    int get_turned_copy_count() const;
+    // Bytes of pixels held in turned copies (at most 4 MB).
+    std::size_t get_turned_copy_bytes() const { return turned_bytes_; }
+    // Drops every copy (before images give their textures back).
+    void forget_copies() { clear(); }
 
 private:
-    // An image at one drawn size, in whole pixels.
+    // An image at one drawn size, in whole pixels, and turned by one angle.
     struct size_key {
         SDL_Texture* source = nullptr;  // the image's texture
         int w = 0;                      // pixels
         int h = 0;                      // pixels
+        double angle = 0;               // degrees as drawn; 0: unturned
         bool operator==(const size_key&) const = default;
     };
     struct size_key_hash {
@@ -98,15 +134,23 @@ private:
     };
     // What is known of an image drawn at one size.
     struct size_entry {
-        SDL_Texture* copy = nullptr;  // the image scaled to the size, once made
+        SDL_Texture* copy = nullptr;  // the image scaled to the size (and turned), once made
         std::int64_t last_frame = 0;  // the last frame it was drawn in
         bool refused = false;         // no copy could be made; drawn directly
+        int left = 0;                 // a turned copy: where it lies from the item's whole-pixel corner
+        int top = 0;
+        int copy_w = 0;               // a turned copy: its size in pixels
+        int copy_h = 0;
     };
 
     // The copy to draw the item from, or none: draw it from its image.
     SDL_Texture* get_scaled_copy(SDL_Texture* source, const draw_item& item);
     // A new copy of source at the key's size, or none when it cannot or should not be made.
     SDL_Texture* make_scaled_copy(SDL_Texture* source, const size_key& key);
+    // The turned copy to draw a turned item from, or none: draw it from its image.
+    const size_entry* get_turned_copy(SDL_Texture* source, const draw_item& item);
+    // Makes the turned copy of an entry; false when it cannot or should not be made.
+    bool make_turned_copy(SDL_Texture* source, const size_key& key, size_entry& e);
     // Forgets sizes whose run has ended, dropping copies unused for a while.
     void drop_unused_sizes();
     // Drops every copy.
@@ -115,7 +159,8 @@ private:
     SDL_Renderer* renderer_;                       // draws the items and owns the copies
     bool keep_copies_;                             // scaled copies are made at all
     std::int64_t frame_ = 0;                       // frames drawn
-    std::size_t copy_bytes_ = 0;                   // pixels held in copies
+    std::size_t copy_bytes_ = 0;                   // pixels held in scaled copies
+    std::size_t turned_bytes_ = 0;                 // pixels held in turned copies
 #if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
     std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately

@@ -118,7 +118,8 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
 
 
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
-    run_core core(opt, resource_root, data_folder, renderer.get(), on_cpu, std::move(device), seed);
+    run_core core(opt, resource_root, data_folder, renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu,
+                  std::move(device), seed);
     window_loop loop(window.get(), renderer.get(), core);
     auto fit_screen = [&] {
         int w = 0, h = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/clocks.h"
+#include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
 
 #ifndef QUILL_HARNESS_RESOURCES
@@ -144,9 +145,9 @@ std::uint64_t counting_trace::get_count(std::string_view kind) const
 std::unique_ptr<engine::sprite> png_size_loader::load_image(std::string_view name)
 {
     // The game refuses the same images, so the soak sees the same missing ones.
-    const std::optional<engine::image_size> size = engine::read_png_size(folder_ + "/" + std::string(name) + ".png");
-    if (!size || !engine::is_image_size_allowed(*size)) return nullptr;
-    return std::make_unique<engine::sprite>(size->w, size->h, nullptr);
+    const std::optional<engine::image_file> file = engine::find_image_file(folder_, name);
+    if (!file || !engine::is_image_size_allowed({file->pixel_width, file->pixel_height})) return nullptr;
+    return std::make_unique<engine::sprite>(file->get_width(), file->get_height(), nullptr);
 }
 
 bool in_place_prefs::flush()

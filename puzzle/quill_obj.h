@@ -4,9 +4,16 @@
 // the state of the play screen, the game flow and main alone, so what it shows is a pure
 // function of that frame's state, and it keeps nothing of its own besides its ids.
 //
+// The board's fixed elements (points, figure lines, move numbers, arrows) are most of the
+// objects and change only with the stage, the view and a few fields of the stroke; each
+// remembers what it was last drawn from and skips its rule while that is unchanged. What it
+// shows stays exactly what the rule would draw; only the work is spared.
+//
 // The ids, and the layers they draw on, are named here because the play screen spawns the
 // objects and the drawing interprets them: both read the same list.
 #pragma once
+
+#include <cstdint>
 
 #include "shell/screen_object.h"
 
@@ -75,8 +82,14 @@ protected:
     int get_default_order() const override;
     void apply_id_rule() override;
     int get_generation() const override;
+    bool is_drawn_as_before() override;
 
 private:
+    // Which of the fixed board elements' classes the object belongs to, or -1 when it is
+    // not a fixed one (see quill_obj.cpp).
+    int get_fixed_class() const;
+
+    std::uint64_t drawn_stamp_ = 0;  // its class's stamp when the rule last ran; 0: never
     // Tints the picture with a colour.
     void set_tint(const engine::color& c) { set_color(c.r, c.g, c.b, c.a); }
     // Stretches the line picture between A and B with the given thickness.

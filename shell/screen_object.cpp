@@ -1,6 +1,8 @@
 // The shared screen mechanism: hit test, sprite object frame routine, spawning.
 #include "shell/screen_object.h"
 
+#include <cstring>
+
 #include "engine/context.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
@@ -44,8 +46,10 @@ void screen_obj::on_create() { sp = get_owner().get_renderer(); }
 
 void screen_obj::on_frame()
 {
-    set_sort(get_default_order());
-    apply_id_rule();
+    if (!is_drawn_as_before()) {
+        set_sort(get_default_order());
+        apply_id_rule();
+    }
     if (is_retired_by_generation() && page_id != get_generation()) {
         on_retire();
         get_owner().remove();
@@ -54,7 +58,18 @@ void screen_obj::on_frame()
 
 void screen_obj::set_tex_name(std::string_view tname)
 {
-    if (sp && host::ctx) sp->image = host::ctx->sprites.find_sprite(tname);
+    if (!sp || !host::ctx) return;
+    // The same name as last time, and nobody has changed the picture since: the same image.
+    if (has_last_tex_ && sp->image == last_tex_image_ && tname.size() == last_tex_name_len_ &&
+        std::memcmp(tname.data(), last_tex_name_.data(), tname.size()) == 0)
+        return;
+    sp->image = host::ctx->sprites.find_sprite(tname);
+    has_last_tex_ = tname.size() <= last_tex_name_.size();
+    if (has_last_tex_) {
+        std::memcpy(last_tex_name_.data(), tname.data(), tname.size());
+        last_tex_name_len_ = tname.size();
+        last_tex_image_ = sp->image;
+    }
 }
 
 void screen_obj::set_sort(int order)

@@ -81,6 +81,14 @@ public:
     // The place-value table for drawing numbers digit by digit.
     static constexpr std::array<int, 8> keta = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+private:
+    // The name the picture was last set by, and the image it gave: most objects name the same
+    // image frame after frame, and comparing a few bytes costs less than hashing the name.
+    std::array<char, 40> last_tex_name_{};
+    std::size_t last_tex_name_len_ = 0;
+    const void* last_tex_image_ = nullptr;
+    bool has_last_tex_ = false;
+
 protected:
     // The class's sort order, set at the start of every frame.
     virtual int get_default_order() const = 0;
@@ -92,6 +100,9 @@ protected:
     virtual bool is_retired_by_generation() const { return true; }
     // Called once, just before the object removes itself.
     virtual void on_retire() {}
+    // Whether this frame's rule would draw exactly what the object shows already, because
+    // nothing it is drawn from has changed; the rule is then not run at all.
+    virtual bool is_drawn_as_before() { return false; }
 
     // Sets the picture to the image NAME (no picture when it has no file).
     void set_tex_name(std::string_view tname);

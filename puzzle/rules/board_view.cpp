@@ -2,6 +2,12 @@
 // the zoom mode with its two scale buttons, and the pan by dragging. The point positions are
 // computed in single precision in a fixed order, because the touch rule truncates them and
 // the drawing places pictures by them: both must agree to the unit.
+//
+// Every frame asks for the positions hundreds of times (each line, arrow and move number
+// asks for both of its ends, the touch rule for every point), while they change only with
+// the stage, the scale or the pan. So the positions of all the stage's points are computed
+// together, by the same expressions, whenever one of those has changed, and kept.
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -38,30 +44,72 @@ float get_stage_coordinate(const stage_data& s, int pid, int axis)
     return static_cast<float>(points[static_cast<std::size_t>(pid)][static_cast<std::size_t>(axis)]);
 }
 
+float compute_disp_x(int pid)
+{
+    const float px = get_stage_coordinate(gamemain_state::stage_data_work, pid, 0);
+    float v = px - stage_centre;
+    v = v * units_per_1000;
+    v = v / 1000.0f;
+    v = v * static_cast<float>(quill_main::disp_scale);
+    v = v / 100.0f;
+    return static_cast<float>(quill_main::disp_off_x) + v;
+}
+
+float compute_disp_y(int pid)
+{
+    const float py = get_stage_coordinate(gamemain_state::stage_data_work, pid, 1);
+    float v = py - stage_centre;
+    v = v * -units_per_1000;
+    v = v / 1000.0f;
+    v = v * static_cast<float>(quill_main::disp_scale);
+    v = v / 100.0f;
+    return (static_cast<float>(quill_main::disp_off_y) - board_centre_y) + v;
+}
+
+// The positions of every point slot under one view of one stage record.
+struct kept_positions {
+    std::uint64_t revision = 0;  // of the stage record; 0: nothing kept yet
+    int scale = 0;               // disp_scale they were computed at
+    int off_x = 0;               // disp_off_x, disp_off_y
+    int off_y = 0;
+    std::array<float, stage_data::max_point> x{};  // get_disp_point_x of every slot
+    std::array<float, stage_data::max_point> y{};  // get_disp_point_y of every slot
+};
+
+kept_positions kept;  // a memo of the two functions below, never a source of truth
+
+// The kept positions, computed afresh when the stage record or the view has changed.
+const kept_positions& get_kept_positions()
+{
+    const stage_data& s = gamemain_state::stage_data_work;
+    if (kept.revision != s.revision || kept.scale != quill_main::disp_scale || kept.off_x != quill_main::disp_off_x ||
+        kept.off_y != quill_main::disp_off_y) {
+        for (int p = 0; p < stage_data::max_point; ++p) {
+            kept.x[static_cast<std::size_t>(p)] = compute_disp_x(p);
+            kept.y[static_cast<std::size_t>(p)] = compute_disp_y(p);
+        }
+        kept.revision = s.revision;
+        kept.scale = quill_main::disp_scale;
+        kept.off_x = quill_main::disp_off_x;
+        kept.off_y = quill_main::disp_off_y;
+    }
+    return kept;
+}
+
+bool is_slot(int pid) { return pid >= 0 && pid < stage_data::max_point; }
+
 }  // namespace
 
 // ---- Positions --------------------------------------------------------------------------
 
 float quill_main::get_disp_point_x(int pid)
 {
-    const float px = get_stage_coordinate(gamemain_state::stage_data_work, pid, 0);
-    float v = px - stage_centre;
-    v = v * units_per_1000;
-    v = v / 1000.0f;
-    v = v * static_cast<float>(disp_scale);
-    v = v / 100.0f;
-    return static_cast<float>(disp_off_x) + v;
+    return is_slot(pid) ? get_kept_positions().x[static_cast<std::size_t>(pid)] : compute_disp_x(pid);
 }
 
 float quill_main::get_disp_point_y(int pid)
 {
-    const float py = get_stage_coordinate(gamemain_state::stage_data_work, pid, 1);
-    float v = py - stage_centre;
-    v = v * -units_per_1000;
-    v = v / 1000.0f;
-    v = v * static_cast<float>(disp_scale);
-    v = v / 100.0f;
-    return (static_cast<float>(disp_off_y) - board_centre_y) + v;
+    return is_slot(pid) ? get_kept_positions().y[static_cast<std::size_t>(pid)] : compute_disp_y(pid);
 }
 
 bool quill_main::is_on_board(float y) { return board_bottom < y && y < board_top; }

@@ -271,6 +271,11 @@ int load_stage_data::load_stage(int lv)
 int load_stage_data::load_stage_text(std::string_view text, stage_rows* rows)
 {
     stage_data& stage = gamemain_state::stage_data_work;
+    // However the read ends, the record has been written.
+    struct change_mark {
+        stage_data& s;
+        ~change_mark() { s.mark_changed(); }
+    } mark{stage};
     stage_rows ignored;
     stage_rows& where = rows ? *rows : ignored;
     where = stage_rows{};

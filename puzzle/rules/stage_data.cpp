@@ -1,13 +1,23 @@
 // Emptying the stage record between games.
 #include "puzzle/rules/stage_data.h"
 
+#include <atomic>
+
 #include "shell/state/log.h"
 
 namespace quill {
 
+std::uint64_t stage_data::take_revision()
+{
+    // Records are made on the stage generator's threads too.
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void stage_data::reset()
 {
     log_line("STAGE DATA RESET");
+    revision = take_revision();
     is_ok = false;
     anser_num = 0;
     quest_num = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace quill {
 
@@ -24,11 +25,22 @@ public:
     std::array<std::array<int, 3>, max_line> line{};   // (first point, second point, type)
     std::array<int, max_anser> anser{};                // point numbers of one valid stroke
     std::array<int, max_quest> quest{};                // 1: answer step k is move k + 1 only
+    // Which filling of a record this is: every record, every reset and every read of a stage
+    // text takes a number no record had before, so what is worked out from a stage (its
+    // points on the screen, its doubled lines) is known to be stale when the number differs.
+    // Whoever fills a record other than right after a reset calls mark_changed.
+    std::uint64_t revision = take_revision();
 
     // An empty record: counts 0, not loaded.
     stage_data() = default;
     // Empties the record for the next load (points at -1, everything else 0).
     void reset();
+    // Tells whoever keeps values worked out from the record that it has been written.
+    void mark_changed() { revision = take_revision(); }
+
+private:
+    // A revision number never handed out before.
+    static std::uint64_t take_revision();
 };
 
 }  // namespace quill

@@ -1,7 +1,12 @@
 // The rules of the stroke: which moves a line allows now, which point a touch takes, the
 // touch rule, undo, the answer replay, completion and the colour class of a drawn move.
-// Nothing is cached: every test recounts the stroke, which is small (at most 128 moves).
+// Every test recounts the stroke, which is small (at most 128 moves). Two things are spared
+// because they are asked for every frame: the touch tests a move's legality only for a
+// point near enough to win, and which point pairs are joined by a doubled line is kept per
+// stage record rather than looked for among all the lines again. Neither changes a result.
 // The rules never sound; they tell the play screen what happened (see quill_main.h).
+#include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "puzzle/quill_main.h"
@@ -49,6 +54,45 @@ bool is_numbered_elsewhere(const stage_data& s, int turn, int pid1, int pid2)
 // Whether a line type is traced twice.
 bool is_doubled_type(int t) { return t == 2 || t == 3; }
 
+// Whether some line of the stage joins a and b (either way) and is traced twice, looked for
+// among the lines.
+bool find_doubled_line(const stage_data& s, int a, int b)
+{
+    for (int i = 0; i < s.line_num; ++i) {
+        const auto& l = s.line[static_cast<std::size_t>(i)];
+        if (is_same_pair(l[0], l[1], a, b) && is_doubled_type(l[2])) return true;
+    }
+    return false;
+}
+
+// The point pairs joined by a doubled line, for one stage record.
+struct kept_doubled_pairs {
+    std::uint64_t revision = 0;  // of the stage record; 0: nothing kept yet
+    std::array<std::bitset<stage_data::max_point>, stage_data::max_point> pairs{};  // [a][b]
+};
+
+kept_doubled_pairs kept_pairs;  // a memo of find_doubled_line, never a source of truth
+
+bool is_point_slot(int p) { return p >= 0 && p < stage_data::max_point; }
+
+// find_doubled_line, from the table of the stage record (made when the record is new).
+bool is_doubled_pair(const stage_data& s, int a, int b)
+{
+    // A damaged stage may name points beyond the table; those are looked for directly.
+    if (!is_point_slot(a) || !is_point_slot(b)) return find_doubled_line(s, a, b);
+    if (kept_pairs.revision != s.revision) {
+        for (auto& row : kept_pairs.pairs) row.reset();
+        for (int i = 0; i < s.line_num; ++i) {
+            const auto& l = s.line[static_cast<std::size_t>(i)];
+            if (!is_doubled_type(l[2]) || !is_point_slot(l[0]) || !is_point_slot(l[1])) continue;
+            kept_pairs.pairs[static_cast<std::size_t>(l[0])].set(static_cast<std::size_t>(l[1]));
+            kept_pairs.pairs[static_cast<std::size_t>(l[1])].set(static_cast<std::size_t>(l[0]));
+        }
+        kept_pairs.revision = s.revision;
+    }
+    return kept_pairs.pairs[static_cast<std::size_t>(a)].test(static_cast<std::size_t>(b));
+}
+
 }  // namespace
 
 // ---- Moves ------------------------------------------------------------------------------
@@ -82,20 +126,23 @@ int quill_main::get_press_point(int x, int y)
     // far is out of the running anyway (the first candidate must be nearer than 1000 units).
     constexpr std::int64_t far_away = std::int64_t{1} << 30;
     std::int64_t best_distance = 1000000;
+    const float reach = main::touch_lv * main::touch_lv;
     for (int p = 0; p < s.point_num; ++p) {
-        if (now_point >= 0 && (p == now_point || ck_line_ok(now_point, p) < 0)) continue;
+        if (now_point >= 0 && p == now_point) continue;
         std::int64_t dx = std::int64_t{x} - truncate_to_int(get_disp_point_x(p));
         std::int64_t dy = std::int64_t{y} - truncate_to_int(get_disp_point_y(p));
         if (dx > far_away || dx < -far_away) dx = far_away;
         if (dy > far_away || dy < -far_away) dy = far_away;
         const std::int64_t d = dx * dx + dy * dy;
-        if (d < best_distance) {
-            best = p;
-            best_distance = d;
-        }
+        // The winner is the nearest allowed point, taken only within reach; so a point out of
+        // reach, or no nearer than the best so far, can be passed over without asking
+        // whether its move is allowed, and the answer is the same.
+        if (d >= best_distance || static_cast<float>(d) > reach) continue;
+        if (now_point >= 0 && ck_line_ok(now_point, p) < 0) continue;
+        best = p;
+        best_distance = d;
     }
-    if (static_cast<float>(best_distance) <= main::touch_lv * main::touch_lv) return best;
-    return -1;
+    return best;
 }
 
 // ---- The stroke -------------------------------------------------------------------------
@@ -114,14 +161,10 @@ void quill_main::play_reset()
 
 int quill_main::get_play_line_col_type(int num)
 {
-    const stage_data& s = gamemain_state::stage_data_work;
     const auto& m = play_line[static_cast<std::size_t>(num)];
-    bool doubled = false;
-    for (int i = 0; i < s.line_num && !doubled; ++i) {
-        const auto& l = s.line[static_cast<std::size_t>(i)];
-        doubled = is_same_pair(l[0], l[1], m[0], m[1]) && is_doubled_type(l[2]);
-    }
-    return doubled && count_moves_between(play_line, m[0], m[1], num) == 0 ? 1 : 0;
+    return is_doubled_pair(gamemain_state::stage_data_work, m[0], m[1]) && count_moves_between(play_line, m[0], m[1], num) == 0
+               ? 1
+               : 0;
 }
 
 touch_result quill_main::apply_touch_rule(float px, float py)

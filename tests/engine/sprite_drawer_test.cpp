@@ -122,9 +122,44 @@ TEST_F(sprite_drawer_test, drawing_from_scaled_copies_changes_no_pixel)
         const std::vector<Uint8> drawn = get_picture([&] { drawer.draw(items); });
         EXPECT_TRUE(drawn == stretched) << "frame " << frame;
     }
-    // Five items are drawn unturned at a size not their own; the turned one, the mirrored one
-    // and the one at its own size are drawn from their images.
-    EXPECT_EQ(drawer.get_scaled_copy_count(), 5);
+    // Five items are drawn unturned at a size not their own and one turned, each from a copy;
+    // the mirrored one and the one at its own size are drawn from their images.
+    EXPECT_EQ(drawer.get_scaled_copy_count(), 6);
+    EXPECT_EQ(drawer.get_turned_copy_count(), 1);
+}
+
+TEST_F(sprite_drawer_test, turned_copies_serve_one_size_and_angle_and_go_when_it_changes)
+{
+    engine::sprite_drawer drawer(renderer, true);
+    // Three lines of one length and direction at different places share one copy.
+    std::vector<engine::draw_item> grid;
+    for (int i = 0; i < 3; ++i) {
+        engine::draw_item line = place(*translucent, 10.3f + 25.0f * static_cast<float>(i), 40.6f, 60.f, 6.f);
+        line.angle = -35;
+        grid.push_back(line);
+    }
+    const std::vector<Uint8> turned = get_picture([&] { engine::draw_sprites(renderer, grid); });
+    for (int frame = 1; frame <= 3; ++frame)
+        EXPECT_TRUE(get_picture([&] { drawer.draw(grid); }) == turned) << "frame " << frame;
+    EXPECT_EQ(drawer.get_turned_copy_count(), 1);
+    EXPECT_GT(drawer.get_turned_copy_bytes(), 0u);
+
+    // A zoom: every line a new size. The old copy goes at once, the new size gets its own.
+    for (engine::draw_item& line : grid) line.w = 90.f;
+    const std::vector<Uint8> zoomed = get_picture([&] { engine::draw_sprites(renderer, grid); });
+    EXPECT_TRUE(get_picture([&] { drawer.draw(grid); }) == zoomed);
+    EXPECT_EQ(drawer.get_turned_copy_count(), 0);
+    EXPECT_TRUE(get_picture([&] { drawer.draw(grid); }) == zoomed);
+    EXPECT_EQ(drawer.get_turned_copy_count(), 1);
+
+    // A finger line turning every frame is never copied.
+    for (int frame = 0; frame < 5; ++frame) {
+        engine::draw_item finger = grid[0];
+        finger.angle = 10.0 + frame;
+        drawer.draw({finger});
+    }
+    EXPECT_EQ(drawer.get_turned_copy_count(), 0);
+    EXPECT_EQ(drawer.get_turned_copy_bytes(), 0u);
 }
 
 TEST_F(sprite_drawer_test, an_opaque_image_looks_the_same_copied_as_blended)
@@ -198,6 +233,7 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
     for (const image_case& c : cases) {
         const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
         ASSERT_NE(image, nullptr) << c.name;
+        ASSERT_TRUE(loader.load_pixels(*image)) << c.name;
         EXPECT_EQ(image->is_opaque(), c.opaque) << c.name;
     }
 }
@@ -225,6 +261,7 @@ TEST(sdl_image_loader, an_opaque_palette_image_is_opaque_and_reads_its_colours)
     engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
     const std::unique_ptr<engine::sprite> image = loader.load_image("palette");
     ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(loader.load_pixels(*image));
     EXPECT_TRUE(image->is_opaque());
     EXPECT_EQ(image->get_width(), 9);
 }

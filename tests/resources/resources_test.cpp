@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/image_file.h"
 #include "engine/prefab.h"
 #include "engine/sdl_audio.h"
 #include "shell/image_names.h"
@@ -29,9 +30,19 @@ namespace {
 
 // ---- Images on disk --------------------------------------------------------------------
 
+// The file the engine takes for the image: NAME.png, or NAME@0.5x.png at half resolution.
 std::string get_image_path(std::string_view name)
 {
-    return std::string(QUILL_RESOURCES) + "/image/" + std::string(name) + ".png";
+    const std::string folder = std::string(QUILL_RESOURCES) + "/image";
+    const auto file = engine::find_image_file(folder, name);
+    return file ? file->path : folder + "/" + std::string(name) + ".png";
+}
+
+// Virtual units one pixel of the image's file stands for.
+std::uint32_t get_units_per_pixel(std::string_view name)
+{
+    const auto file = engine::find_image_file(std::string(QUILL_RESOURCES) + "/image", name);
+    return file ? static_cast<std::uint32_t>(file->units_per_pixel) : 1;
 }
 
 struct png_header {
@@ -66,7 +77,14 @@ std::vector<std::string> get_all_image_names()
     return names;
 }
 
-png_header get_size(std::string_view name) { return read_png_header(get_image_path(name)); }
+// The header of the image's file, its size in virtual units (as the game sees it).
+png_header get_size(std::string_view name)
+{
+    png_header h = read_png_header(get_image_path(name));
+    h.w *= get_units_per_pixel(name);
+    h.h *= get_units_per_pixel(name);
+    return h;
+}
 
 // ---- Screen shapes ---------------------------------------------------------------------
 
@@ -111,8 +129,8 @@ TEST(resource_images, every_image_loads_through_sdl_image)
         SDL_Surface* s = IMG_Load(get_image_path(name).c_str());
         ASSERT_NE(s, nullptr) << name << ": " << IMG_GetError();
         const png_header h = get_size(name);
-        EXPECT_EQ(std::uint32_t(s->w), h.w) << name;
-        EXPECT_EQ(std::uint32_t(s->h), h.h) << name;
+        EXPECT_EQ(std::uint32_t(s->w) * get_units_per_pixel(name), h.w) << name;
+        EXPECT_EQ(std::uint32_t(s->h) * get_units_per_pixel(name), h.h) << name;
         SDL_FreeSurface(s);
     }
 }

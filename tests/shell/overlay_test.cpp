@@ -2,8 +2,10 @@
 // how-to picture shows, how the squares rise.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
 #include "engine/prefab.h"
 #include "shell/common_obj.h"
@@ -65,10 +67,16 @@ TEST(overlay, shutter_and_background_cover_every_screen_shape)
         {1080, 1920, true}, {1080, 2340, true}, {720, 1600, true}, {1536, 2048, true}, {1440, 1920, true},
         {1000, 1080, false}, {1080, 1080, false}, {1920, 1080, false}, {2560, 1080, false}, {3840, 1080, false},
     };
-    const std::string images = std::string(QUILL_RESOURCES) + "/image/";
-    const auto left_size = engine::read_png_size(images + "com_shutter00.png");
-    const auto right_size = engine::read_png_size(images + "com_shutter01.png");
-    const auto back_size = engine::read_png_size(images + "com_back_00.png");
+    // The sizes the game sees: a picture shipped at half resolution counts each pixel twice.
+    const std::string images = std::string(QUILL_RESOURCES) + "/image";
+    auto get_size = [&](const char* name) -> std::optional<engine::image_size> {
+        const auto file = engine::find_image_file(images, name);
+        if (!file) return std::nullopt;
+        return engine::image_size{file->get_width(), file->get_height()};
+    };
+    const auto left_size = get_size("com_shutter00");
+    const auto right_size = get_size("com_shutter01");
+    const auto back_size = get_size("com_back_00");
     ASSERT_TRUE(left_size && right_size && back_size);
     struct box {
         float left, right, bottom, top;

@@ -43,18 +43,26 @@ def main():
         elif missing:
             sys.exit("build-art: no drawing for " + ", ".join(missing))
         with tempfile.TemporaryDirectory() as tmp:
-            wrong = render.render_all(jobs, args.svg_dir or tmp, image_dir)
+            wrong = render.render_all(jobs, args.svg_dir or tmp, image_dir, half=registry.HALF_RESOLUTION,
+                                      half_suffix=registry.HALF_SUFFIX,
+                                      full_dir=os.path.join(ROOT, registry.FULL_DIR))
         if wrong:
             sys.exit("build-art: wrong size: " + ", ".join(wrong))
         if not args.only:
             known = {n for n, _, _ in names}
+            def image_of(f):
+                stem = f[:-4]
+                if stem.endswith(registry.HALF_SUFFIX) and stem[:-len(registry.HALF_SUFFIX)] in registry.HALF_RESOLUTION:
+                    return stem[:-len(registry.HALF_SUFFIX)]
+                return None if stem in registry.HALF_RESOLUTION else stem
             for f in sorted(os.listdir(image_dir)):
-                if f.endswith(".png") and f[:-4] not in known:
+                if f.endswith(".png") and image_of(f) not in known:
                     os.remove(os.path.join(image_dir, f))
                     print(f"build-art: removed {f}, no longer named by the game")
             from quill_art import sheet
             sheet.write_sheet([n for n, _, _ in names], image_dir,
-                              os.path.join(ROOT, "docs", "art", "contact-sheet.png"))
+                              os.path.join(ROOT, "docs", "art", "contact-sheet.png"),
+                              full_images=(registry.HALF_RESOLUTION, os.path.join(ROOT, registry.FULL_DIR)))
         print(f"build-art: {len(jobs)} images")
 
     if not args.no_sound:

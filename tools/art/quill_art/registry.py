@@ -3,6 +3,14 @@ shell/image_names.h, the one list of image names)."""
 
 import re
 
+# Images shipped at half resolution, as NAME@0.5x.png: large, smooth pictures that a phone
+# shows at about half size anyway. The engine counts each of their pixels as two units, so
+# the game sees them at their full size. Their full-resolution originals go to FULL_DIR,
+# where the screenshot test compares the two.
+HALF_RESOLUTION = {"com_back_00", "com_shutter00", "com_shutter01"}
+HALF_SUFFIX = "@0.5x"
+FULL_DIR = "tests/fixtures/full_art"
+
 _single = {}    # name -> function() -> Canvas
 _numbered = {}  # prefix -> function(n) -> Canvas
 

@@ -18,23 +18,42 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def render_all(jobs, svg_dir, out_dir, threads=None):
-    """jobs: (name, Canvas). Writes svg_dir/NAME.svg and out_dir/NAME.png; returns the names
-    whose PNG came out at a size other than the canvas's."""
+def render_all(jobs, svg_dir, out_dir, threads=None, half=(), half_suffix="@0.5x", full_dir=None):
+    """jobs: (name, Canvas). Writes svg_dir/NAME.svg and out_dir/NAME.png; a name in half
+    goes to out_dir/NAME + half_suffix + .png at half the size, drawn afresh from the SVG, and
+    at full size to full_dir/NAME.png. Returns the names whose PNG came out at a size other
+    than the one asked for."""
     os.makedirs(svg_dir, exist_ok=True)
     os.makedirs(out_dir, exist_ok=True)
+    if full_dir:
+        os.makedirs(full_dir, exist_ok=True)
 
     def one(job):
         name, cv = job
         svg = os.path.join(svg_dir, name + ".svg")
-        png = os.path.join(out_dir, name + ".png")
         with open(svg, "w", encoding="utf-8") as f:
             f.write(cv.to_svg())
-        subprocess.run(["rsvg-convert", "--format=png", "-o", png, svg], check=True)
-        if png_size(png) != (cv.w, cv.h):
-            return name
-        optimise_png(png)
-        return None
+        if name not in half:
+            png = os.path.join(out_dir, name + ".png")
+            subprocess.run(["rsvg-convert", "--format=png", "-o", png, svg], check=True)
+            if png_size(png) != (cv.w, cv.h):
+                return name
+            optimise_png(png)
+            return None
+        assert cv.w % 2 == 0 and cv.h % 2 == 0, f"{name}: a half-resolution image needs even sides"
+        full = os.path.join(full_dir or svg_dir, name + ".png")
+        small = os.path.join(out_dir, name + half_suffix + ".png")
+        subprocess.run(["rsvg-convert", "--format=png", "-o", full, svg], check=True)
+        subprocess.run(["rsvg-convert", "--format=png", "-w", str(cv.w // 2), "-h", str(cv.h // 2), "-o", small, svg],
+                       check=True)
+        # Only one file of the image may ship: the engine takes NAME.png first.
+        stale = os.path.join(out_dir, name + ".png")
+        if os.path.exists(stale):
+            os.remove(stale)
+        # The half-resolution file is left as drawn: its test compares it with the original at
+        # the same tolerance, and the halving already takes most of that.
+        ok = png_size(full) == (cv.w, cv.h) and png_size(small) == (cv.w // 2, cv.h // 2)
+        return None if ok else name
 
     with ThreadPoolExecutor(max_workers=threads or os.cpu_count()) as pool:
         return [n for n in pool.map(one, jobs) if n]

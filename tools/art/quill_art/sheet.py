@@ -17,7 +17,10 @@ CELL_W, CELL_H, PAD, LABEL_H = 232, 262, 10, 44
 COLUMNS = 12
 
 
-def write_sheet(names, image_dir, out_path, columns=COLUMNS):
+def write_sheet(names, image_dir, out_path, columns=COLUMNS, full_images=((), "")):
+    """full_images: (names shipped at half resolution, the folder of their originals), which
+    the sheet shows in their place so that it keeps one look."""
+    half, full_dir = full_images
     rows = math.ceil(len(names) / columns)
     w, h = columns * CELL_W, rows * CELL_H
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
@@ -26,7 +29,8 @@ def write_sheet(names, image_dir, out_path, columns=COLUMNS):
     cr.paint()
     for i, name in enumerate(names):
         x0, y0 = (i % columns) * CELL_W, (i // columns) * CELL_H
-        _cell(cr, x0, y0, name, os.path.join(image_dir, name + ".png"))
+        folder = full_dir if name in half else image_dir
+        _cell(cr, x0, y0, name, os.path.join(folder, name + ".png"))
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     surface.write_to_png(out_path)
 

@@ -1,0 +1,29 @@
+// Image files: the size comes from the PNG header (png_header.h); nothing else of the file
+// is read until its pixels are wanted.
+#include "engine/core/image_file.h"
+
+#include "engine/core/png_header.h"
+
+namespace engine {
+
+std::optional<image_file> read_image_file(const std::string& path)
+{
+    const std::optional<image_size> size = read_png_size(path);
+    if (!size) return std::nullopt;
+    image_file f;
+    f.path = path;
+    f.pixel_width = size->w;
+    f.pixel_height = size->h;
+    return f;
+}
+
+std::optional<image_file> find_image_file(const std::string& folder, std::string_view name)
+{
+    const std::string stem = folder + "/" + std::string(name);
+    if (auto full = read_image_file(stem + ".png")) return full;
+    auto half = read_image_file(stem + std::string(half_resolution_suffix) + ".png");
+    if (half) half->units_per_pixel = 2;
+    return half;
+}
+
+}  // namespace engine
