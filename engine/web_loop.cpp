@@ -166,8 +166,8 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     const std::string data_folder =
         choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, no_folder);
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
-    r->core = std::make_unique<run_core>(opt, resource_root, data_folder, r->renderer.get(), on_cpu,
-                                            std::move(device), seed);
+    r->core = std::make_unique<run_core>(opt, resource_root, data_folder, r->renderer.get(),
+                                         SDL_GetWindowPixelFormat(r->window.get()), on_cpu, std::move(device), seed);
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
     static_cast<sdl_image_loader&>(*r->core->images).set_miss_listener(tell_page_image_missing);
