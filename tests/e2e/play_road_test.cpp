@@ -56,6 +56,20 @@ constexpr long move_gap = 40;
 constexpr long result_shown = 121;
 constexpr long clear_counted = 151;
 
+// From a first launch to stage 1 drawn by its answer's taps; the frame of the last tap.
+long add_first_game(headless_run& r, const std::vector<xy>& taps)
+{
+    r.add_tap(80, -350, 700, 1);  // leave the first-launch settings screen
+    r.add_tap(160, 0, -100, 1);   // play
+    r.add_tap(280, 0, 0, 1);      // dismiss how-to panel 0
+    long f = 300;
+    for (const xy& t : taps) {
+        r.add_tap(f, t.x, t.y, 1);
+        f += move_gap;
+    }
+    return f - move_gap;
+}
+
 TEST(play_road, a_fresh_store_plays_stage_1_from_the_title_to_the_next_title)
 {
     const auto taps = get_answer_taps(1);
@@ -64,15 +78,7 @@ TEST(play_road, a_fresh_store_plays_stage_1_from_the_title_to_the_next_title)
     const long moves = static_cast<long>(taps->size()) - 1;
 
     headless_run r;
-    r.add_tap(80, -350, 700, 1);   // leave the first-launch settings screen
-    r.add_tap(160, 0, -100, 1);    // play
-    r.add_tap(280, 0, 0, 1);       // dismiss how-to panel 0
-    long f = 300;
-    for (const xy& t : *taps) {
-        r.add_tap(f, t.x, t.y, 1);
-        f += move_gap;
-    }
-    const long last = f - move_gap;
+    const long last = add_first_game(r, *taps);
     r.add_input(std::to_string(last + 5) + " down 0 450");  // a finger beside the figure
     r.add_input(std::to_string(last + 25) + " up");
     const long ok = last + clear_counted + 20;
@@ -157,15 +163,7 @@ TEST(play_road, a_game_closed_on_the_result_after_a_first_clear_keeps_the_clear)
     if (!taps) GTEST_SKIP() << "stage 1 is not in " << get_e2e_resource_dir() << " yet";
 
     headless_run r;
-    r.add_tap(80, -350, 700, 1);  // leave the first-launch settings screen
-    r.add_tap(160, 0, -100, 1);   // play
-    r.add_tap(280, 0, 0, 1);      // dismiss how-to panel 0
-    long f = 300;
-    for (const xy& t : *taps) {
-        r.add_tap(f, t.x, t.y, 1);
-        f += move_gap;
-    }
-    const long last = f - move_gap;
+    const long last = add_first_game(r, *taps);
     // The run ends on the result a few frames after the clear is counted, before its OK.
     ASSERT_EQ(r.run(last + clear_counted + 5, {"--resources", get_e2e_resource_dir()}), 0);
     EXPECT_EQ(r.get_value("gamemain.game_step"), "result_step");
