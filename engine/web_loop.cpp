@@ -11,7 +11,7 @@
 // from IndexedDB before main() and copying it back after every flush, the one-tab lock,
 // opening an address inside the player's tap, unlocking sound on the first touch. The page
 // reaches the run through the functions exported at the end of this file, given the handle
-// that quill_started hands it.
+// that engine_started hands it.
 #include <cmath>
 #include <sstream>
 
@@ -90,7 +90,7 @@ void run_iteration(void* arg)
     SDL_RenderPresent(r.renderer.get());
     if (!r.drawn) {
         r.drawn = true;
-        EM_ASM({ if (Module.quill_first_frame) Module.quill_first_frame(); });
+        EM_ASM({ if (Module.engine_first_frame) Module.engine_first_frame(); });
     }
 }
 
@@ -99,18 +99,18 @@ void run_iteration(void* arg)
 void tell_page_image_missing(std::string_view name)
 {
     const std::string text(name);
-    EM_ASM({ if (Module.quill_image_missing) Module.quill_image_missing(UTF8ToString($0)); }, text.c_str());
+    EM_ASM({ if (Module.engine_image_missing) Module.engine_image_missing(UTF8ToString($0)); }, text.c_str());
 }
 
 // The page copies the store's folder to IndexedDB.
-void tell_page_store_flushed() { EM_ASM({ if (Module.quill_store_flushed) Module.quill_store_flushed(); }); }
+void tell_page_store_flushed() { EM_ASM({ if (Module.engine_store_flushed) Module.engine_store_flushed(); }); }
 
 // The page keeps the address and opens it in the release of the tap that asked for it: the
 // game reads the pointer once a frame, after the page's own handlers, and pop-up blockers let
 // through only what a user gesture's handler opens.
 void queue_url_for_page(const std::string& address)
 {
-    EM_ASM({ if (Module.quill_queue_url) Module.quill_queue_url(UTF8ToString($0)); }, address.c_str());
+    EM_ASM({ if (Module.engine_queue_url) Module.engine_queue_url(UTF8ToString($0)); }, address.c_str());
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     r->last = emscripten_get_now() / 1000.0;
     r->behind = 1.0 / 60;  // frame 0 is due at once
     r->started = true;
-    EM_ASM({ if (Module.quill_started) Module.quill_started($0); }, r);
+    EM_ASM({ if (Module.engine_started) Module.engine_started($0); }, r);
     // The page's refresh drives the loop from here on; main() never returns, so its stack
     // (the options, the game) stays as it is.
     emscripten_exit_with_live_runtime();
@@ -193,7 +193,7 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
 extern "C" {
 
 // The state dump of the current frame, as --state-out writes it; valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* quill_get_state(engine::web_run* run)
+EMSCRIPTEN_KEEPALIVE const char* engine_get_state(engine::web_run* run)
 {
     std::ostringstream out;
     run->game.write_state(out);
@@ -202,12 +202,12 @@ EMSCRIPTEN_KEEPALIVE const char* quill_get_state(engine::web_run* run)
 }
 
 // The number of the logic frame run last.
-EMSCRIPTEN_KEEPALIVE double quill_get_frame(engine::web_run* run) { return static_cast<double>(run->core->game_session.get_context().frame); }
+EMSCRIPTEN_KEEPALIVE double engine_get_frame(engine::web_run* run) { return static_cast<double>(run->core->game_session.get_context().frame); }
 
 // The images the page has just put into the resource folder are looked for again.
-EMSCRIPTEN_KEEPALIVE void quill_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
+EMSCRIPTEN_KEEPALIVE void engine_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
 
 // Writes out what the trace and log files hold so far, for the page to read them.
-EMSCRIPTEN_KEEPALIVE void quill_flush_files(engine::web_run*) { std::fflush(nullptr); }
+EMSCRIPTEN_KEEPALIVE void engine_flush_files(engine::web_run*) { std::fflush(nullptr); }
 
 }  // extern "C"

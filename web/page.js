@@ -49,13 +49,13 @@
   window.quill = {
     ready: false,
     first_frame_ms: null,      // page clock when the first frame was drawn
-    state() { return run ? Module.UTF8ToString(Module._quill_get_state(run)) : ''; },
+    state() { return run ? Module.UTF8ToString(Module._engine_get_state(run)) : ''; },
     trace() {
       if (!tracing || !run) return '';
-      Module._quill_flush_files(run);
+      Module._engine_flush_files(run);
       try { return Module.FS.readFile(trace_path, { encoding: 'utf8' }); } catch (e) { return ''; }
     },
-    frame() { return run ? Module._quill_get_frame(run) : -1; },
+    frame() { return run ? Module._engine_get_frame(run) : -1; },
     audio_state() {
       const audio = Module.SDL2 && Module.SDL2.audioContext;
       return audio ? audio.state : 'none';
@@ -130,7 +130,7 @@
           sets_asked.delete(set);  // asked again when next looked for
           console.warn('quill: images of set ' + set + ' not fetched: ' + e);
         })
-        .finally(() => { if (run) Module._quill_forget_missing_images(run); });
+        .finally(() => { if (run) Module._engine_forget_missing_images(run); });
     });
   }
 
@@ -164,14 +164,14 @@
         Module.removeRunDependency('quill-store');
       });
     }],
-    quill_started: (handle) => { run = handle; },
-    quill_first_frame: () => {
+    engine_started: (handle) => { run = handle; },
+    engine_first_frame: () => {
       window.quill.first_frame_ms = performance.now();
       window.quill.ready = true;
     },
-    quill_store_flushed: sync_store,
-    quill_queue_url: (address) => { pending_url = address; },
-    quill_image_missing: fetch_missing_image,
+    engine_store_flushed: sync_store,
+    engine_queue_url: (address) => { pending_url = address; },
+    engine_image_missing: fetch_missing_image,
   };
 
   // ---- Gestures: sound and addresses -------------------------------------------------------

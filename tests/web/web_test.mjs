@@ -281,7 +281,7 @@ async function play(browser, base) {
   // The images of another language come when the game first asks for one of them.
   const korean = 'gam_how_20';
   const before = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
-  await page.evaluate((n) => window.Module.quill_image_missing(n), korean);
+  await page.evaluate((n) => window.Module.engine_image_missing(n), korean);
   await page.waitForFunction((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists,
                              { timeout: 10000 }, korean).catch(() => {});
   const after = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
