@@ -3,8 +3,9 @@
 // back after every screen change) and once at full resolution with nothing given back (the
 // art pipeline's originals, --keep-images). The two pictures must agree to within what a
 // player cannot tell: at least 40 dB PSNR, and no channel of any pixel off by more than 24.
-// They are drawn as a cheap phone shows them, the phone the lean pictures are made for: a
-// 540 x 960 screen, pictures filtered when scaled as the window filters them.
+// They are drawn as a cheap phone shows them, the phone the lean pictures are made for (a
+// 540 x 960 screen), and at the design size, where the half-size pictures are drawn twice
+// enlarged; pictures are filtered when scaled as the window filters them.
 // Both are drawn afresh, so new art or new stages need no stored reference pictures.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ using quill::testing::xy;
 constexpr double min_psnr = 40;    // dB over the three colour channels
 constexpr int max_channel_off = 24;
 constexpr long move_gap = 40;      // frames between taps of the answer
-constexpr const char* screen_size = "540x960";
+const char* const screen_sizes[] = {"540x960", "1080x1920"};  // a cheap phone; the design size
 constexpr long result_at = 121 + 60;  // frames after the last move: the result stands
 
 // ---- Resource folders -------------------------------------------------------------------
@@ -121,9 +122,10 @@ struct screen_case {
     long frame;
 };
 
-// Runs the same play twice, lean and full, with shots of the given frames; checks each pair.
-void check_both_ways(const std::string& label, const std::vector<screen_case>& screens, long frames,
-                     const std::vector<xy>& taps, long first_tap, const std::string& stage_text)
+// Runs the same play twice on a screen of size, lean and full, with shots of the given frames;
+// checks each pair.
+void check_both_ways_at(const char* size, const std::string& label, const std::vector<screen_case>& screens,
+                        long frames, const std::vector<xy>& taps, long first_tap, const std::string& stage_text)
 {
     // The window's filtering (SDL reads the hint from the environment of the runs).
     setenv("SDL_RENDER_SCALE_QUALITY", "1", 1);
@@ -152,7 +154,7 @@ void check_both_ways(const std::string& label, const std::vector<screen_case>& s
         }
         for (const screen_case& s : screens)
             shots[way].push_back(r.add_shot(s.frame, label + "_" + s.name + (full ? "_full.png" : "_lean.png")));
-        std::vector<std::string> extra = {"--resources", res.get_path(), "--screen", screen_size};
+        std::vector<std::string> extra = {"--resources", res.get_path(), "--screen", size};
         if (full) extra.push_back("--keep-images");
         ASSERT_EQ(r.run(frames, extra), 0) << label;
         for (std::size_t i = 0; i < screens.size(); ++i)
@@ -164,6 +166,14 @@ void check_both_ways(const std::string& label, const std::vector<screen_case>& s
         EXPECT_GE(d.psnr, min_psnr) << label << " " << screens[i].name;
         EXPECT_LE(d.max_off, max_channel_off) << label << " " << screens[i].name;
     }
+}
+
+// The same on every screen size of the comparison.
+void check_both_ways(const std::string& label, const std::vector<screen_case>& screens, long frames,
+                     const std::vector<xy>& taps, long first_tap, const std::string& stage_text)
+{
+    for (const char* size : screen_sizes)
+        check_both_ways_at(size, label + "_" + size, screens, frames, taps, first_tap, stage_text);
 }
 
 }  // namespace

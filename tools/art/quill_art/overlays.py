@@ -19,7 +19,7 @@ SKY_BOARD = (("#0B133E", "#070B24", "#030514"), 0.2, 0.12)
 SKY_ICON = (("#16205A", "#0D1438", "#070B20"), 0.45, 0.3)
 
 
-def night_sky(cv, w, h, seed, stars=160, look=SKY_BOARD):
+def night_sky(cv, w, h, seed, stars=160, look=SKY_BOARD, big_stars=False):
     (top, mid, bottom), glow_a, low_a = look
     sky = cv.linear([(0, top), (0.45, mid), (1, bottom)])
     glow = cv.radial([(0, "#3A3F9E", glow_a), (1, "#3A3F9E", 0)], 0, -h * 0.28, w * 0.55, user=True)
@@ -30,7 +30,12 @@ def night_sky(cv, w, h, seed, stars=160, look=SKY_BOARD):
     for _ in range(stars):
         x, y = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2)
         r = rnd.choice([1.2, 1.5, 1.8, 2.4])
-        dots.append(circle(x, y, r, fill="#FFFFFF", opacity=round(rnd.uniform(0.12, 0.42), 2)))
+        a = round(rnd.uniform(0.12, 0.42), 2)
+        if big_stars:
+            # The board's sky ships at half size: a star under two of its pixels across would blur
+            # to a smudge. Drawn wider and fainter, it keeps the light it gives.
+            r, a = r * 2, round(a / 2.2, 3)
+        dots.append(circle(x, y, r, fill="#FFFFFF", opacity=a))
     out.append(group(dots))
     return out
 
@@ -38,7 +43,7 @@ def night_sky(cv, w, h, seed, stars=160, look=SKY_BOARD):
 @draws("com_back_00")
 def background():
     cv = Canvas(1480, 1960)
-    cv.add(night_sky(cv, 1480, 1960, seed=11))
+    cv.add(night_sky(cv, 1480, 1960, seed=11, big_stars=True))
     # a faint grid of points, like paper for figures
     pts = []
     for y in range(-960, 961, 80):
