@@ -292,6 +292,18 @@ recorded_play record_play(harness::scratch_dir& scratch, const std::string& kind
     return r;
 }
 
+// The largest stage as stage 1 and a play of it recorded for frames; false (the benchmark
+// skipped with the reason) when either cannot be made.
+bool prepare_largest_play(benchmark::State& state, harness::scratch_dir& scratch, int frames, std::string& resources,
+                          recorded_play& play)
+{
+    resources = make_largest_resources(scratch);
+    play = record_play(scratch, "largest", frames, resources);
+    if (!resources.empty() && !play.dir.empty()) return true;
+    state.SkipWithError("could not record the play of the largest stage");
+    return false;
+}
+
 // The arguments of a headless run from a copy of the recorded store.
 std::vector<std::string> get_run_args(harness::scratch_dir& scratch, const recorded_play& play, bool with_input,
                                       int frames)
@@ -396,12 +408,9 @@ void measure_play_instructions(benchmark::State& state)
         return;
     }
     harness::scratch_dir scratch;
-    const std::string resources = make_largest_resources(scratch);
-    const recorded_play play = record_play(scratch, "largest", callgrind_long, resources);
-    if (resources.empty() || play.dir.empty()) {
-        state.SkipWithError("could not record the play of the largest stage");
-        return;
-    }
+    std::string resources;
+    recorded_play play;
+    if (!prepare_largest_play(state, scratch, callgrind_long, resources, play)) return;
     double per_frame = -1;
     std::map<std::string, std::string> dump;
     for (auto _ : state) {
@@ -435,12 +444,9 @@ void measure_window_cpu(benchmark::State& state)
         return;
     }
     harness::scratch_dir scratch;
-    const std::string resources = make_largest_resources(scratch);
-    const recorded_play play = record_play(scratch, "largest", lean_frames, resources);
-    if (resources.empty() || play.dir.empty()) {
-        state.SkipWithError("could not record the play of the largest stage");
-        return;
-    }
+    std::string resources;
+    recorded_play play;
+    if (!prepare_largest_play(state, scratch, lean_frames, resources, play)) return;
     // A display number of our own, so that nothing else's screen is measured.
     const std::string display_number = std::to_string(90 + getpid() % 800);
     const std::string display = std::string(":").append(display_number);
