@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,20 @@
 #include <SDL_ttf.h>
 
 namespace engine {
+
+// ---- The window's renderer --------------------------------------------------------------
+
+bool is_gpu_device_present(const std::string& device_folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(device_folder + "/nvidia0", ec)) return true;
+    for (fs::directory_iterator it(device_folder + "/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
 
 // ---- Sprites ----------------------------------------------------------------------------
 

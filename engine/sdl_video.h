@@ -29,6 +29,12 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+// ---- The window's renderer --------------------------------------------------------------
+
+// Whether the machine may have a GPU, judged from its device folder (/dev): a DRM card or
+// render node, or NVIDIA's own device. Without one, any GL there is rasterises on the CPU.
+bool is_gpu_device_present(const std::string& device_folder);
+
 // ---- Images -----------------------------------------------------------------------------
 
 // A sprite whose pixels are an SDL texture, destroyed with it. One read from a file knows
