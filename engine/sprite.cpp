@@ -64,6 +64,7 @@ void sprite_cache::unload_all() { cache_.clear(); }
 
 void sprite_cache::forget_missing()
 {
+    ++forget_count_;
     for (auto it = cache_.begin(); it != cache_.end();) it = it->second ? std::next(it) : cache_.erase(it);
 }
 

@@ -105,12 +105,16 @@ public:
     // Forgets the names found missing, so that the next lookup of each asks the loader again
     // (the browser fetches some images only once they are asked for).
     void forget_missing();
+    // How many times missing names were forgotten: a picture asked for in vain may show
+    // since the count last changed.
+    int get_forget_count() const { return forget_count_; }
 
 private:
     image_loader* loader_;
     name_map<std::unique_ptr<sprite>> cache_;  // null: missing
     int load_count_ = 0;
     std::uint32_t sweep_ = 0;                  // sweeps of release_unused so far
+    int forget_count_ = 0;                     // calls of forget_missing so far
 };
 
 }  // namespace engine
