@@ -114,6 +114,9 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 {
     const bool keep_start = kind == "hold";  // stage 1: the start point taken and the finger kept on it
     const bool largest = kind == "largest";  // eight moves by touch, then the finger kept on the head
+    const bool select = kind == "select";    // the stage select opened from the title, then left alone
+    const char* title_button = select ? "select_lv" : "start";
+    bool has_left_title = false;
     harness::world_options o;
     o.resource_dir = resource_dir;
     o.data_dir = start_dir + "/record";
@@ -159,9 +162,10 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
                 y = quill_main::get_disp_point_y(p);
                 hold = 2;
                 rest = 2;
-            } else if (main::step == "title" && main::fade_time == 0) {
+            } else if (main::step == "title" && main::fade_time == 0 && !(select && has_left_title)) {
+                has_left_title = true;
                 for (const button_data& row : title_main::blist)
-                    if (row.id >= 0 && row.name == "start") {
+                    if (row.id >= 0 && row.name == title_button) {
                         x = row.x;
                         y = row.y;
                         hold = 2;
@@ -400,40 +404,125 @@ void measure_title_memory(benchmark::State& state) { measure_lean_memory(state, 
 
 void measure_hold_memory(benchmark::State& state) { measure_lean_memory(state, "hold", true); }
 
-void measure_play_instructions(benchmark::State& state)
+namespace {
+
+// Instructions of one steady logic frame of a recorded play (with its input, or without),
+// from the difference of two callgrind runs; -1 when callgrind did not run the game. dump
+// gets the shorter run's state dump.
+double count_frame_instructions(const std::string& valgrind, harness::scratch_dir& scratch, const recorded_play& play,
+                                bool with_input, const std::string& resources, std::map<std::string, std::string>& dump)
+{
+    double counts[2] = {0, 0};
+    const int frames[2] = {callgrind_long, callgrind_short};
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args = get_run_args(scratch, play, with_input, frames[i]);
+        if (!resources.empty()) args.insert(args.end(), {"--resources", resources});
+        counts[i] = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out");
+        if (i == 1) dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
+    }
+    if (counts[0] < 0 || counts[1] < 0) return -1;
+    return (counts[0] - counts[1]) / (callgrind_long - callgrind_short);
+}
+
+// valgrind's path, or "" with the benchmark skipped.
+std::string find_valgrind(benchmark::State& state)
 {
     const std::string valgrind = find_in_path("valgrind");
-    if (valgrind.empty()) {
-        state.SkipWithError("valgrind is not installed");
-        return;
-    }
-    harness::scratch_dir scratch;
+    if (valgrind.empty()) state.SkipWithError("valgrind is not installed");
+    return valgrind;
+}
+
+// The largest stage's play frame; -1 with the benchmark skipped when it cannot be measured.
+double count_largest_frame(benchmark::State& state, const std::string& valgrind, harness::scratch_dir& scratch)
+{
     std::string resources;
     recorded_play play;
-    if (!prepare_largest_play(state, scratch, callgrind_long, resources, play)) return;
-    double per_frame = -1;
+    if (!prepare_largest_play(state, scratch, callgrind_long, resources, play)) return -1;
     std::map<std::string, std::string> dump;
-    for (auto _ : state) {
-        double counts[2] = {0, 0};
-        const int frames[2] = {callgrind_long, callgrind_short};
-        for (int i = 0; i < 2; ++i) {
-            std::vector<std::string> args = get_run_args(scratch, play, true, frames[i]);
-            args.insert(args.end(), {"--resources", resources});
-            counts[i] = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out");
-            if (i == 1) dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
-        }
-        if (counts[0] < 0 || counts[1] < 0) {
-            state.SkipWithError("callgrind did not run the game");
-            return;
-        }
-        per_frame = (counts[0] - counts[1]) / (callgrind_long - callgrind_short);
+    const double per_frame = count_frame_instructions(valgrind, scratch, play, true, resources, dump);
+    if (per_frame < 0) {
+        state.SkipWithError("callgrind did not run the game");
+        return -1;
     }
     // The play must have drawn its moves, or the figure is not the one asked for.
     if (dump["quill_main.play_num"] != std::to_string(lean_moves)) {
         state.SkipWithError("the play of the largest stage did not draw its moves");
-        return;
+        return -1;
+    }
+    return per_frame;
+}
+
+}  // namespace
+
+void measure_play_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1;
+    for (auto _ : state) per_frame = count_largest_frame(state, valgrind, scratch);
+    if (per_frame >= 0) state.counters["instructions_per_frame"] = per_frame;
+}
+
+void measure_small_play_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1, largest = -1;
+    for (auto _ : state) {
+        // Stage 1 of the pack: three points and three lines, the start point held.
+        const recorded_play play = record_play(scratch, "hold", callgrind_long, "");
+        if (play.dir.empty()) {
+            state.SkipWithError("could not record the play of stage 1");
+            return;
+        }
+        std::map<std::string, std::string> dump;
+        per_frame = count_frame_instructions(valgrind, scratch, play, true, "", dump);
+        if (per_frame < 0 || dump["main.step"] != "game") {
+            state.SkipWithError("the play of stage 1 did not run");
+            return;
+        }
+        largest = count_largest_frame(state, valgrind, scratch);
+        if (largest <= 0) return;
     }
     state.counters["instructions_per_frame"] = per_frame;
+    state.counters["share_of_largest"] = per_frame / largest;
+}
+
+namespace {
+
+// A screen left alone, reached by a recorded start of kind (no input: the title).
+void measure_screen_instructions(benchmark::State& state, const std::string& kind, bool with_input,
+                                 const std::string& step)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1;
+    for (auto _ : state) {
+        const recorded_play play = record_play(scratch, kind, callgrind_long, "");
+        if (play.dir.empty()) {
+            state.SkipWithError("could not record the start");
+            return;
+        }
+        std::map<std::string, std::string> dump;
+        per_frame = count_frame_instructions(valgrind, scratch, play, with_input, "", dump);
+        if (per_frame < 0 || dump["main.step"] != step) {
+            state.SkipWithError("the game did not stand on the screen it was led to");
+            return;
+        }
+    }
+    state.counters["instructions_per_frame"] = per_frame;
+}
+
+}  // namespace
+
+void measure_title_instructions(benchmark::State& state) { measure_screen_instructions(state, "play", false, "title"); }
+
+void measure_stage_select_instructions(benchmark::State& state)
+{
+    measure_screen_instructions(state, "select", true, "lv_select");
 }
 
 void measure_window_cpu(benchmark::State& state)

@@ -276,9 +276,13 @@ unsigned get_changed_groups(const board_inputs& a, const board_inputs& b, bool s
     const bool trace = shown_moves_changed || a.disp_play_num != b.disp_play_num || a.disp_play_ctr != b.disp_play_ctr ||
                        a.play_num != b.play_num || a.now_point != b.now_point || a.is_clear != b.is_clear ||
                        a.is_zoom != b.is_zoom;
-    if (a.now_point != b.now_point || a.is_hint != b.is_hint || a.is_pulse_up != b.is_pulse_up)
-        changed |= bit(sleep_group::play_dot);
-    if (a.turn != b.turn || a.is_pulse_up != b.is_pulse_up) changed |= bit(sleep_group::play_number);
+    // Which dot is held and which number is due move objects between their groups and the
+    // pulse's, so a change of either wakes both.
+    const bool dots = a.now_point != b.now_point || a.is_hint != b.is_hint;
+    const bool numbers = a.turn != b.turn;
+    if (dots) changed |= bit(sleep_group::play_dot);
+    if (numbers) changed |= bit(sleep_group::play_number);
+    if (dots || numbers || a.is_pulse_up != b.is_pulse_up) changed |= bit(sleep_group::play_pulse);
     if (a.now_point != b.now_point || a.disp_play_ctr != b.disp_play_ctr || a.is_hint != b.is_hint ||
         a.is_clear != b.is_clear || a.clear_wait != b.clear_wait)
         changed |= bit(sleep_group::play_effect);
@@ -380,11 +384,17 @@ bool quill_obj::is_drawn_as_before()
 
 int quill_obj::get_sleep_group() const
 {
+    // A board slot the stage leaves empty stays hidden until the stage or the view changes.
+    const bool is_shown = sp && sp->enabled;
     switch (id) {
     case id_figure_line:
     case id_arrow: return sleep_group::play_figure;
-    case id_point_dot: return sleep_group::play_dot;
-    case id_move_number: return sleep_group::play_number;
+    case id_point_dot:
+        if (!is_shown) return sleep_group::play_figure;
+        return sub_id == quill_main::now_point ? sleep_group::play_pulse : sleep_group::play_dot;
+    case id_move_number:
+        if (!is_shown) return sleep_group::play_figure;
+        return sub_id == quill_main::turn ? sleep_group::play_pulse : sleep_group::play_number;
     case id_point_eff: return sleep_group::play_effect;
     // Only the slot after the last move shown can hold the finger line.
     case id_trace: return sub_id == quill_main::disp_play_num + 1 ? sleep_group::play_finger : sleep_group::play_trace;

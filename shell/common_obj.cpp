@@ -61,6 +61,25 @@ void common_obj::draw_square_start()
 
 int common_obj::get_default_order() const { return sort_order::screen_object; }
 
+// A square reads nothing but its own rise: once its picture, order, material and tint are
+// set, a frame only moves it, and the rest of its rule would set them to what they are.
+bool common_obj::is_drawn_as_before()
+{
+    if (id != id_rising_square || !is_square_drawn) return false;
+    rise_square();
+    return true;
+}
+
+void common_obj::rise_square()
+{
+    yy += spd;
+    if (yy > square_top) {
+        yy = square_bottom;
+        draw_square_start();
+    }
+    set_position(xx, yy);
+}
+
 void common_obj::apply_id_rule()
 {
     switch (id) {
@@ -87,14 +106,11 @@ void common_obj::apply_id_rule()
     case id_rising_square:
         set_sort(sort_order::rising_squares);
         if (_mate.size() > 1) set_material(_mate[1]);
-        yy += spd;
-        if (yy > square_top) {
-            yy = square_bottom;
-            draw_square_start();
-        }
-        set_position(xx, yy);
+        rise_square();
         set_tex_name(img::com_suq_.get_name(sub_id % 3));
         set_color(1, 1, 1, 0.5f);
+        // A missing picture is looked for again every frame (a browser fetches it late).
+        is_square_drawn = sp && sp->image;
         break;
     case id_banner:
         set_sort(sort_order::banner);
