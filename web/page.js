@@ -96,6 +96,7 @@
   let retry_timer = 0;
   let known_keys = new Set();   // keys IndexedDB holds under the store's folder, as far as known
   let persist_asked = false;    // lasting storage has been asked for
+  let flushes = 0;              // flushes of the game's store so far
 
   const saves = window.quill_saves;
 
@@ -518,7 +519,10 @@
       splash.hidden = true;
       register_service_worker();
     },
-    engine_store_flushed: sync_store,
+    engine_store_flushed: () => {
+      flushes += 1;
+      sync_store();
+    },
     engine_queue_url: (address) => { pending_url = address; },
     engine_image_missing: fetch_missing_image,
     engine_platform_kind: get_platform_kind,
@@ -546,6 +550,7 @@
     // Copies of the saves to IndexedDB that succeeded; none is under way or due when
     // is_saving is false.
     get_syncs_done() { return syncs_done; },
+    get_flushes() { return flushes; },
     is_saving() { return sync_running || sync_wanted; },
     export_text: read_store_text,
     import_text: import_store_text,
@@ -588,7 +593,12 @@
   // first download; once it is active it is asked to keep every language's pictures too.
   function register_service_worker() {
     if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
+    // An installed worker is asked to look for a new build now: the browser's own check on
+    // a visit may come late or not at all, and a deploy must reach the next visit.
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      if (registration.active && navigator.onLine !== false) registration.update().catch(() => {});
+      return navigator.serviceWorker.ready;
+    }).then((registration) => {
       read_image_sets().then(({ sets }) => {
         const files = [].concat(...Object.values(sets)).map((n) => 'images/' + n + '.png');
         const channel = new MessageChannel();
