@@ -230,6 +230,15 @@ void player_data::load_daylytime(const std::string& text)
         log_line("NO INT:", text);
         return;
     }
+    // A take sets the moment at most one interval ahead, so anything later was taken while
+    // the clock ran ahead; left alone it would hold the bonus back for as long as the clock
+    // was wrong.
+    const engine::date_time latest = host::ctx->time.get_now_local().add_hours(main::dayly_bonus_hours);
+    if (t->get_seconds_since(latest) > 0) {
+        log_line("daylytime ahead : ", t->format_iso(), " read as ", latest.format_iso());
+        main::nextdaylytime = latest;
+        return;
+    }
     main::nextdaylytime = *t;
 }
 

@@ -273,6 +273,8 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
 {
     const store_case& c = GetParam();
     testing::test_context t;
+    // The stores were saved on the evening their bonus was taken, and load that evening.
+    t.clock.now = engine::date_time::from_civil({2026, 1, 15, 20, 0, 0}, engine::time_kind::local);
     const engine_testing::scratch_folder scratch;  // its own folder, whatever else runs at once
     const std::string folder = scratch.get_path();
     place_store(c, folder);
