@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -52,11 +54,20 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
 bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
 {
     std::string error;
-    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const folder_lock::result got = lock.lock_folder(folder, error);
+    if (got == folder_lock::result::locked) return true;
     const game_names names = game.get_names();
     const std::string safe_folder = get_escaped_text(folder);  // as given with --data
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
-                 names.title.c_str());
+    if (got == folder_lock::result::in_use) {
+        std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
+                     names.title.c_str());
+        return false;
+    }
+    // A folder nobody can write holds no progress to lose; its store reports its own trouble.
+    if (::access(folder.c_str(), W_OK) != 0) return true;
+    // Two unlocked games on one writable folder overwrite each other's progress unseen.
+    print_error(game, "cannot lock " + folder + " (" + error + "); not starting, since another " + names.title +
+                          " could be using it");
     return false;
 }
 

@@ -51,8 +51,8 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
                                const std::string& name, std::optional<temp_folder>& temp);
 
 // Takes the data folder's lock for the run; false, with the message printed, when another
-// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
-// store reports its own trouble at the first flush.
+// game holds it, or when no lock can be taken on a folder that can be written. A folder
+// that cannot be written (read-only, say) is played on: its store reports its own trouble.
 bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock);
 
 // The exit status of a game refused because another one holds its data folder.
