@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <SDL_image.h>
@@ -36,6 +37,17 @@ temp_folder::~temp_folder()
 {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::string get_account_data_folder(const std::string& name)
+{
+    const passwd* account = ::getpwuid(::getuid());
+    if (!account || !account->pw_dir || account->pw_dir[0] != '/') return "";
+    std::string home = account->pw_dir;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    const std::string folder = home + "/.local/share/" + name + "/" + name;
+    std::string error;
+    return make_folder_durable(folder, error) ? folder : "";
 }
 
 std::string choose_data_folder(const std::string& given, const std::string& platform_default,

@@ -44,6 +44,11 @@ private:
     std::string path_;
 };
 
+// NAME's data folder below the home directory the password database gives the account,
+// HOME/.local/share/NAME/NAME as SDL would make it, for when the environment names none
+// (HOME unset, XDG_DATA_HOME a file); made if need be; "" when it cannot be.
+std::string get_account_data_folder(const std::string& name);
+
 // The store's folder: the one given, else the platform's default (none: ""), else a folder
 // made for this run only (kept alive by temp). It exists from the start; when it cannot be
 // made, the store says so at its first flush and the game goes on.
