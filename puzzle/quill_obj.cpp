@@ -209,7 +209,7 @@ std::uint64_t get_fixed_stamp(int fixed_class)
 
 struct board_inputs {
     int generation = 0;            // loop_count: a new generation retires every object
-    int forget_count = 0;          // the picture cache forgot missing names
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
     drawn_from figure;             // the stage and the view
     int now_point = 0;
     bool is_hint = false;

@@ -65,7 +65,9 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 // set, a frame only moves it, and the rest of its rule would set them to what they are.
 bool common_obj::is_drawn_as_before()
 {
-    if (id != id_rising_square || !is_square_drawn) return false;
+    if (id != id_rising_square || !is_square_drawn || !host::ctx ||
+        square_forgets != host::ctx->sprites.get_forget_count())
+        return false;
     rise_square();
     return true;
 }
@@ -109,8 +111,10 @@ void common_obj::apply_id_rule()
         rise_square();
         set_tex_name(img::com_suq_.get_name(sub_id % 3));
         set_color(1, 1, 1, 0.5f);
-        // A missing picture is looked for again every frame (a browser fetches it late).
-        is_square_drawn = sp && sp->image;
+        // A missing picture is looked for again every frame, and any once missing pictures
+        // may have arrived (a browser fetches them late).
+        is_square_drawn = sp && sp->image && host::ctx;
+        if (is_square_drawn) square_forgets = host::ctx->sprites.get_forget_count();
         break;
     case id_banner:
         set_sort(sort_order::banner);

@@ -4,6 +4,7 @@
 // from main's shared state and the camera's v_scale (and w_scale, on wide screens).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/types.h"
@@ -25,6 +26,7 @@ public:
     float xx = 0;
     float spd = 0;                         // its speed, units per frame
     bool is_square_drawn = false;          // a square's picture, order, material and tint are set
+    std::uint32_t square_forgets = 0;      // the image cache's forget count when they were
 
     // Stores the ids; a rising square also draws its start values.
     void Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id) override;
