@@ -51,6 +51,10 @@ constexpr target targets[] = {
     {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"callgrind/play_frame", "instructions_per_frame", 20000, "instructions", true},
     {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},
+    {"window/memory_and_start", "title_peak_mb", 40, "MB"},
+    {"window/memory_and_start", "hold_peak_mb", 45, "MB"},
+    // 2.5 times a plain SDL2 program's windowed start (114.7 M; docs/performance.md)
+    {"window/memory_and_start", "start_instructions", 287e6, "instructions"},
 };
 
 // ---- Registration -----------------------------------------------------------------------
@@ -87,6 +91,7 @@ void register_benchmarks()
     whole("callgrind/title_frame", measure_title_instructions);
     whole("callgrind/stage_select_frame", measure_stage_select_instructions);
     whole("window/cpu_largest_stage", measure_window_cpu);
+    whole("window/memory_and_start", measure_window_memory);
     // Last: it leaves the play screen in a state no player could reach.
     frames("draw_list/play_all_923", measure_full_draw_list);
 }

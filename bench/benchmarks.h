@@ -57,6 +57,10 @@ void measure_stage_select_instructions(benchmark::State& state);
 // CPU of the windowed game on the largest stage without a GPU: a 540x960 window under Xvfb
 // (counter: cpu_percent of one core).
 void measure_window_cpu(benchmark::State& state);
+// Peak memory of 1500 windowed frames of the title and of stage 1 held, and the instructions
+// of a windowed start (one frame), under Xvfb (counters: title_peak_mb, hold_peak_mb,
+// start_instructions).
+void measure_window_memory(benchmark::State& state);
 
 // Moves the instruction count's play draws before the finger is held.
 constexpr int lean_moves = 8;
