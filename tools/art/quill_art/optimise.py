@@ -8,6 +8,10 @@ a transparent pixel's colour is never seen) replaces it:
     only multiples of 2e+1, which deflate packs tightly, every channel within e of the drawing
     (alpha kept exact, so edges stay where they were); the largest e that passes is taken;
   - lossless (optipng), which always passes.
+A candidate must also keep the drawing's smooth shading: in each channel (colours of the pixels
+at least half opaque, and alpha) at least 64 distinct levels or half the channel's range of values, whichever is
+smaller, and never fewer than the drawing itself has. Fewer levels show as bands on the dark
+gradients of panels and plates, although the error stays within the tolerance above.
 Every candidate goes through optipng for the best filters and deflate, keeping its colour type
 (RGB, RGBA or palette: the forms the game's resource check accepts)."""
 
@@ -41,12 +45,36 @@ def compare(original, candidate):
     return psnr, float(np.abs(d).max())
 
 
-def is_within_tolerance(original, candidate):
+MIN_LEVELS = 64  # distinct values a channel keeps (or half its range, when that is less)
+
+
+def get_levels(path):
+    """(distinct values, max - min) of each channel: red, green and blue over the pixels at
+    least half opaque (the colours a player sees as such), alpha over every pixel."""
+    a = np.asarray(Image.open(path).convert("RGBA")).astype(np.int32)
+    alpha = a[..., 3]
+    seen = alpha >= 128
+    out = []
+    for c in range(4):
+        v = a[..., c][seen] if c < 3 else alpha.ravel()
+        out.append((len(np.unique(v)), int(v.max()) - int(v.min())) if v.size else (0, 0))
+    return out
+
+
+def get_needed_levels(levels):
+    """The levels each channel must keep, given the drawing's get_levels."""
+    return [min(MIN_LEVELS, span / 2, n) for n, span in levels]
+
+
+def is_within_tolerance(original, candidate, needed=None):
     psnr, worst = compare(original, candidate)
-    return psnr >= MIN_PSNR and worst <= MAX_CHANNEL_OFF
+    if psnr < MIN_PSNR or worst > MAX_CHANNEL_OFF:
+        return False
+    needed = needed or get_needed_levels(get_levels(original))
+    return all(n >= want for (n, _), want in zip(get_levels(candidate), needed))
 
 
-NEAR_LOSSLESS_STEPS = (6, 5, 4, 3, 2)  # e, tried from the largest
+NEAR_LOSSLESS_STEPS = (6, 5, 4, 3, 2, 1)  # e, tried from the largest
 
 
 def write_near_lossless(source, out, e):
@@ -72,6 +100,7 @@ def write_near_lossless(source, out, e):
 def optimise_png(path):
     """Re-encodes path in place; returns (bytes before, bytes after, how)."""
     before = os.path.getsize(path)
+    needed = get_needed_levels(get_levels(path))
     with tempfile.TemporaryDirectory() as tmp:
         candidates = []
         # Palette, with and without dithering: dithering spreads the error thinner but
@@ -80,13 +109,13 @@ def optimise_png(path):
             out = os.path.join(tmp, name + ".png")
             done = subprocess.run(["pngquant", "--speed", "1", "--strip", "--force", *extra, "--output", out,
                                    "256", path], capture_output=True)
-            if done.returncode == 0 and is_within_tolerance(path, out):
+            if done.returncode == 0 and is_within_tolerance(path, out, needed):
                 subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", out], check=True)
                 candidates.append((os.path.getsize(out), "palette", out))
         for e in NEAR_LOSSLESS_STEPS:
             out = os.path.join(tmp, f"near{e}.png")
             write_near_lossless(path, out, e)
-            if is_within_tolerance(path, out):
+            if is_within_tolerance(path, out, needed):
                 subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", out], check=True)
                 candidates.append((os.path.getsize(out), f"near-lossless {e}", out))
                 break
