@@ -199,6 +199,7 @@ TEST(resource_images, pictures_fit_their_hit_boxes_and_places)
         {"gam_hint_bd", 140, 100, 32 + 25, 35},
         {"bns_eff_00", 1080, 1080, 700, 700},
         {"gam_gam_line_00", 1000, 20, 1000, 12},
+        {"gam_gam_line_01", 1000, 20, 1000, 12},
         {"gam_gam_arrow", 64, 64, 30, 30},
         {"gam_gam_eff_00", 200, 200, 80, 80},
         {"app_icon", 512, 512, 512, 512},
@@ -309,7 +310,7 @@ TEST(resource_images, board_markings_read_at_arm_s_length)
 TEST(resource_images, tinted_board_pieces_are_white)
 {
     // the game multiplies these by its colours, so any colour of their own would show through
-    for (const char* name : {"gam_gam_line_00", "gam_gam_dot", "gam_gam_eff_00"}) {
+    for (const char* name : {"gam_gam_line_00", "gam_gam_line_01", "gam_gam_dot", "gam_gam_eff_00"}) {
         SDL_Surface* raw = IMG_Load(get_image_path(name).c_str());
         ASSERT_NE(raw, nullptr) << name;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -425,6 +426,7 @@ TEST(resource_images, no_picture_shows_bands)
     };
     const few_levels flat[] = {
         {"gam_gam_line_00", {256, 256, 256, 2}},  // a solid core and one step of fringe
+        {"gam_gam_line_01", {256, 256, 256, 3}},  // the same, with clear edges beside it
         {"com_shutter01", {256, 256, 256, 2}},    // opaque, but for its clear outer strip
         {"gam_updn_bd02", {256, 256, 256, 47}},   // a narrow track and its ticks
         {"gam_hint_bd", {46, 256, 256, 256}},     // a pink pill in a white rim

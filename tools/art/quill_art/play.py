@@ -22,6 +22,22 @@ def line_piece():
     return cv
 
 
+# The first of a doubled line's two tracings, drawn at the plain line's thickness over the
+# pink line (4/3 as thick): a white thread 6 wide down its middle, so most of the pink stays in
+# view and the line still reads as one to trace again. Drawn over its whole width, the trace
+# would leave a pink rim of a pixel or two and look like a plain line.
+HALF_TRACED_CORE = 6
+
+
+@draws("gam_gam_line_01")
+def half_traced_line_piece():
+    cv = Canvas(1000, 18)
+    c = HALF_TRACED_CORE
+    cv.add(rect(-500, -c / 2, 1000, c, 0, fill="#FFFFFF"),
+           rect(-500, -c / 2 - 1, 1000, c + 2, 0, fill="#FFFFFF", opacity=0.3))
+    return cv
+
+
 @draws("gam_gam_dot")
 def point_dot():
     # A slightly grey body inside a white ring: tinted, the ring stays the lightest part, so
