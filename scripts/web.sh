@@ -116,7 +116,7 @@ sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$root/web/sw.js" > "$site.
 rm -rf "$site"
 mv "$site.new" "$site"
 
-# What a first visit downloads, gzipped (the budget is 4 MB), and what waits for its first use.
+# What a first visit downloads, gzipped (the budget is 3.5 MB), and what waits for its first use.
 gzipped_mb() { local t=0 f; for f in "$@"; do t=$((t + $(gzip -9 -c "$site/$f" | wc -c))); done; awk -v b=$t 'BEGIN { printf "%.2f", b / 1e6 }'; }
 later="$(cd "$site" && find images -type f | LC_ALL=C sort)"
 echo "web: site in $site: a first visit downloads $(gzipped_mb $files sw.js) MB gzipped;" \
