@@ -70,6 +70,8 @@ later_images() {  # the images of language $1 that wait for their first use
   done
   printf '}\n'
 } > "$pack/image-sets.json"
+# The app icon is the page's (its icons are made from it below), never drawn by the game.
+rm "$pack/resources/image/app_icon.png"
 
 # ---- The game ----------------------------------------------------------------------------
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" \
@@ -98,13 +100,15 @@ inner = icon.resize((410, 410), Image.LANCZOS)
 back.paste(inner, (51, 51), inner)
 back.save(f"{out}/icon-maskable-512.png", optimize=True)
 EOF
-# Re-encoded as the art pipeline does its images.
+# Re-encoded as the art pipeline does its images, but for the gradients' band test: a phone
+# shows these small, on its home screen and for a moment at launch, and kept band-free they
+# would cost the first visit 160 kB.
 /usr/bin/python3 - "$root/tools/art" "$site.new"/icons/*.png <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
 from quill_art.optimise import optimise_png
 for path in sys.argv[2:]:
-    optimise_png(path)
+    optimise_png(path, keep_gradients=False)
 EOF
 # The service worker caches every file of the first download at once, and the later images as
 # they come; its cache is named by the contents of them all.

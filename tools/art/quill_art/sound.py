@@ -242,7 +242,10 @@ FX = [fx_press, fx_cancel, fx_line, fx_complete, fx_refused, fx_undo, fx_result,
 # Peak level of each effect in dBFS: the small, frequent ones and the buzz of a refused
 # hint sit a little lower than the rewards.
 FX_PEAK_DB = [-3, -3, -3, -1, -5, -2, -1, -1]
-FX_QUALITY = 4  # Vorbis quality of the effects (the music takes 5)
+FX_QUALITY = 4  # Vorbis quality of the effects
+# Vorbis quality of the music loop: 4 (about 128 kbit/s) is as clean as 5 for a soft marimba
+# and pad on a phone, and saves the browser's first visit 175 kB.
+MUSIC_QUALITY = 4
 
 
 # ---- Music ---------------------------------------------------------------------------------
@@ -336,7 +339,7 @@ def build_all(out_dir):
         sox(twice, looped, "trim", f"{frames}s", f"{frames}s", "norm", "-3")
         name = "bgm_00.ogg"
         target = os.path.join(out_dir, name)
-        sox(looped, "-C", "5", target)
+        sox(looped, "-C", str(MUSIC_QUALITY), target)
         fix_ogg_serial(target)
         names.append(name)
     for f in os.listdir(out_dir):
