@@ -210,7 +210,9 @@ def rays():
         rays_d.append(f"M0 0 L{r * math.cos(a0):.1f} {r * math.sin(a0):.1f} "
                       f"L{r * math.cos(a1):.1f} {r * math.sin(a1):.1f} Z")
     core = cv.radial([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0)], 0, 0, 200, user=True)
-    cv.add(path(" ".join(rays_d), fill=fade), circle(0, 0, 200, fill=core))
+    # Soft-edged, so the picture can ship at half size (the rays turn; a hard edge would only
+    # flicker along its pixels anyway).
+    cv.add(path(" ".join(rays_d), fill=fade, filter=cv.blur(2.5)), circle(0, 0, 200, fill=core))
     return cv
 
 
