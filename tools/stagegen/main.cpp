@@ -4,7 +4,8 @@
 // For each stage: lay out the figure, check it for play by touch, find a few answers that a
 // sliding finger follows, then try one-way lines and numbered moves on each (as many as the
 // recipe row asks) and keep the variant nearest the row's place on the difficulty curve
-// that still replays and slides through the game's own rules.
+// that still replays and slides through the game's own rules and, from the third page on,
+// leaves the player real choices along the answer.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
