@@ -3,30 +3,47 @@
 // stop() silences them too; one-shots themselves never cut each other.
 #include "engine/audio.h"
 
-#include <filesystem>
 #include <limits>
+
+#include "engine/core/resource_file.h"
 
 namespace engine {
 
 // ---- Clips ------------------------------------------------------------------------------
 
+namespace {
+
+// The clip NAME from table, loaded with load the first time it is asked for.
+template <class Load>
+const audio_clip* find_or_load(name_map<std::unique_ptr<audio_clip>>& table, std::string_view name, Load load)
+{
+    if (const auto it = table.find(name); it != table.end()) return it->second.get();
+    std::unique_ptr<audio_clip> clip = load();
+    const audio_clip* result = clip.get();
+    table.emplace(std::string(name), std::move(clip));
+    return result;
+}
+
+}  // namespace
+
 const audio_clip* audio_library::load_clip(std::string_view name)
 {
-    if (const auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-    std::unique_ptr<audio_clip> clip = backend_ ? backend_->load_clip(name) : nullptr;
-    const audio_clip* result = clip.get();
-    clips_.emplace(std::string(name), std::move(clip));
-    return result;
+    return find_or_load(clips_, name, [&] { return backend_ ? backend_->load_clip(name) : nullptr; });
+}
+
+const audio_clip* audio_library::load_music(std::string_view name)
+{
+    return find_or_load(music_, name, [&] { return backend_ ? backend_->load_music(name) : nullptr; });
 }
 
 // ---- Silent device ----------------------------------------------------------------------
 
 std::unique_ptr<audio_clip> silent_audio_backend::load_clip(std::string_view name)
 {
-    std::error_code ec;
+    // The same files as the sound device would take: plain ones within the cap.
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::filesystem::path file = folder_ + "/" + std::string(name) + ext;
-        if (std::filesystem::is_regular_file(file, ec)) return std::make_unique<audio_clip>(std::string(name), nullptr);
+        const std::string path = folder_ + "/" + std::string(name) + ext;
+        if (read_resource_head(path, resource_kind::sound, 0).text) return std::make_unique<audio_clip>(std::string(name), nullptr);
     }
     return nullptr;
 }

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/file_text.h"
+#include "engine/core/resource_file.h"
 #include "engine/core/text_escape.h"
 
 #ifndef ENGINE_SOURCE_RESOURCES
@@ -83,7 +83,7 @@ platform_kind get_platform_kind(std::string_view sdl_platform_name)
     return platform_kind::other;
 }
 
-platform_kind system_platform::get_kind() const { return get_platform_kind(SDL_GetPlatform()); }
+platform_kind system_platform::get_kind() const { return kind_ ? *kind_ : get_platform_kind(SDL_GetPlatform()); }
 
 void system_platform::open_url(std::string_view address)
 {
@@ -104,7 +104,7 @@ void system_platform::open_url(std::string_view address)
 std::optional<std::string> folder_resources::load_text(std::string_view path) const
 {
     if (path.empty()) return std::nullopt;
-    return read_file_text(root_ + "/" + std::string(path) + ".txt", max_text_bytes);
+    return read_resource_file(root_ + "/" + std::string(path) + ".txt", resource_kind::text).text;
 }
 
 std::string find_resource_folder(const std::string& chosen, const std::string& name)

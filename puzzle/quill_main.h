@@ -98,6 +98,8 @@ public:
     static int ck_line_ok(int pid1, int pid2);
     // The point a touch at virtual (x, y) takes, or -1.
     static int get_press_point(int x, int y);
+    // The search get_press_point makes when it does not remember the touch.
+    static int find_press_point(int x, int y);
     // Empties the stroke and clears gamemain_state::is_clear.
     static void play_reset();
     // 1 for the first tracing of a doubled line by move num, else 0.

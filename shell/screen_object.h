@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,7 @@ private:
     std::array<char, 40> last_tex_name_{};
     std::size_t last_tex_name_len_ = 0;
     const void* last_tex_image_ = nullptr;
+    std::uint32_t last_tex_forgets_ = 0;  // the image cache's forget count at that lookup
     bool has_last_tex_ = false;
 
 protected:
@@ -103,6 +105,10 @@ protected:
     // Whether this frame's rule would draw exactly what the object shows already, because
     // nothing it is drawn from has changed; the rule is then not run at all.
     virtual bool is_drawn_as_before() { return false; }
+    // The scene's sleep group the object may sleep in once its rule has run (-1: it runs
+    // every frame). Whoever wakes the group must know everything the rule reads: until then
+    // the object shows what the rule drew, and does not even look for its retirement.
+    virtual int get_sleep_group() const { return -1; }
 
     // Sets the picture to the image NAME (no picture when it has no file).
     void set_tex_name(std::string_view tname);

@@ -3,8 +3,11 @@
 // Every test recounts the stroke, which is small (at most 128 moves). Two things are spared
 // because they are asked for every frame: the touch tests a move's legality only for a
 // point near enough to win, and which point pairs are joined by a doubled line is kept per
-// stage record rather than looked for among all the lines again. Neither changes a result.
+// stage record rather than looked for among all the lines again; and a finger held still
+// over a stroke that has not changed gets the point of the frame before without a search.
+// None of them changes a result.
 // The rules never sound; they tell the play screen what happened (see quill_main.h).
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -117,7 +120,57 @@ int quill_main::ck_line_ok(int pid1, int pid2)
     return -1;
 }
 
+namespace {
+
+// Everything the point a touch takes depends on, and that point: a memo, never a source of
+// truth.
+struct press_memo {
+    bool is_set = false;
+    int x = 0, y = 0;              // the touch, whole units
+    std::uint64_t revision = 0;    // of the stage record
+    int scale = 0, off_x = 0, off_y = 0;
+    float touch_lv = 0;
+    int now_point = 0, play_num = 0, turn = 0;
+    stroke_moves moves{};          // the stroke's moves before play_num
+    int best = -1;                 // the point taken
+};
+
+press_memo press;
+
+// Whether the memo holds the touch at (x, y) over the stroke as it stands now.
+bool is_press_remembered(int x, int y)
+{
+    const press_memo& m = press;
+    if (!m.is_set || m.x != x || m.y != y || m.revision != gamemain_state::stage_data_work.revision ||
+        m.scale != quill_main::disp_scale || m.off_x != quill_main::disp_off_x || m.off_y != quill_main::disp_off_y ||
+        m.touch_lv != main::touch_lv || m.now_point != quill_main::now_point || m.play_num != quill_main::play_num ||
+        m.turn != quill_main::turn)
+        return false;
+    const auto rows = static_cast<std::size_t>(std::clamp(quill_main::play_num, 0, quill_main::play_line_rows));
+    for (std::size_t k = 0; k < rows; ++k)
+        if (m.moves[k] != quill_main::play_line[k]) return false;
+    return true;
+}
+
+void remember_press(int x, int y, int best)
+{
+    press_memo& m = press;
+    m = {true, x, y, gamemain_state::stage_data_work.revision, quill_main::disp_scale, quill_main::disp_off_x,
+         quill_main::disp_off_y, main::touch_lv, quill_main::now_point, quill_main::play_num, quill_main::turn,
+         quill_main::play_line, best};
+}
+
+}  // namespace
+
 int quill_main::get_press_point(int x, int y)
+{
+    if (is_press_remembered(x, y)) return press.best;
+    const int best = find_press_point(x, y);
+    remember_press(x, y, best);
+    return best;
+}
+
+int quill_main::find_press_point(int x, int y)
 {
     const stage_data& s = gamemain_state::stage_data_work;
     int best = -1;
