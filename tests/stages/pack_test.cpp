@@ -1,7 +1,8 @@
 // The stage pack as shipped (resources/Text/001.txt to 250.txt): every stage reads, keeps the
 // rules of a stage text, passes the stage checker's replay and finger slide, fits the board and
-// can be touched at the normal zoom, keeps its move numbers and arrows clear of other lines and
-// its points clear of a phone's sides, and the first stages teach one thing at a time.
+// can be touched at the normal zoom, keeps its move numbers and arrows clear of other lines, of
+// each other and of the points, and its points clear of a phone's sides; the first stages
+// teach one thing at a time, and no figure comes back in another stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,10 +152,11 @@ TEST(stage_pack, every_stage_fits_the_board_and_can_be_touched)
                 EXPECT_GE(std::hypot(s.points[i][0] - s.points[j][0], s.points[i][1] - s.points[j][1]), 90.0)
                     << "points " << i << " and " << j;
         }
+        // 60 virtual units at the normal zoom: a dot that near a line seems to lie on it.
         for (const auto& l : s.lines) {
             for (std::size_t p = 0; p < s.points.size(); ++p) {
                 if (static_cast<int>(p) == l[0] || static_cast<int>(p) == l[1]) continue;
-                EXPECT_GE(get_segment_gap(s.points[p], s.points[static_cast<std::size_t>(l[0])], s.points[static_cast<std::size_t>(l[1])]), 45.0)
+                EXPECT_GE(get_segment_gap(s.points[p], s.points[static_cast<std::size_t>(l[0])], s.points[static_cast<std::size_t>(l[1])]) * 0.98, 60.0)
                     << "point " << p << " by line " << l[0] << "-" << l[1];
             }
         }
@@ -181,7 +183,10 @@ double get_board_gap(board_xy p, board_xy a, board_xy b)
 constexpr double max_side_reach = 450;       // a point from the middle: 90 from a 9:16 phone's sides
 constexpr double min_number_line_gap = 40;   // a move number from a line other than its step's
 constexpr double min_number_point_gap = 60;  // a move number from a point other than its step's ends
-constexpr double min_arrow_line_gap = 30;    // an arrow from any other line, sharing an end or not
+constexpr double min_arrow_line_gap = 44;    // an arrow's centre from any other line, sharing an end or not
+constexpr double min_arrow_arrow_gap = 80;   // an arrow's centre from another line's arrows (each about 64 across)
+constexpr double min_arrow_number_gap = 68;  // an arrow's centre from a one-digit move number's centre
+constexpr double min_arrow_wide_number_gap = 86;  // ... and from a two-digit one's
 
 }  // namespace
 
@@ -217,11 +222,17 @@ TEST(stage_pack, markings_stay_clear_of_the_screen_sides_and_of_other_lines)
             }
         }
         // The arrows of a one-way line sit at 35 % and 65 % of it.
+        struct arrow_at {
+            std::size_t line;  // its line
+            board_xy at;       // its centre
+        };
+        std::vector<arrow_at> arrows;
         for (std::size_t i = 0; i < s.lines.size(); ++i) {
             if (s.lines[i][2] != 1 && s.lines[i][2] != 3) continue;
             const board_xy a = at[static_cast<std::size_t>(s.lines[i][0])], b = at[static_cast<std::size_t>(s.lines[i][1])];
             for (double t : {0.35, 0.65}) {
                 const board_xy arrow{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                arrows.push_back({i, arrow});
                 for (std::size_t j = 0; j < s.lines.size(); ++j) {
                     if (j == i) continue;
                     EXPECT_GE(get_board_gap(arrow, at[static_cast<std::size_t>(s.lines[j][0])], at[static_cast<std::size_t>(s.lines[j][1])]),
@@ -229,6 +240,21 @@ TEST(stage_pack, markings_stay_clear_of_the_screen_sides_and_of_other_lines)
                         << "arrow of line " << i << " at " << t << " by line " << j;
                 }
             }
+        }
+        for (std::size_t i = 0; i < arrows.size(); ++i)
+            for (std::size_t j = i + 1; j < arrows.size(); ++j) {
+                if (arrows[i].line == arrows[j].line) continue;
+                EXPECT_GE(std::hypot(arrows[i].at.x - arrows[j].at.x, arrows[i].at.y - arrows[j].at.y), min_arrow_arrow_gap)
+                    << "arrows of lines " << arrows[i].line << " and " << arrows[j].line;
+            }
+        // No arrow on a move number, its own line's included.
+        for (std::size_t k = 0; k < s.quest.size() && k + 1 < s.anser.size(); ++k) {
+            if (s.quest[k] != 1) continue;
+            const board_xy pa = at[static_cast<std::size_t>(s.anser[k])], pb = at[static_cast<std::size_t>(s.anser[k + 1])];
+            const board_xy mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+            const double gap = k + 1 > 9 ? min_arrow_wide_number_gap : min_arrow_number_gap;
+            for (const arrow_at& arrow : arrows)
+                EXPECT_GE(std::hypot(mid.x - arrow.at.x, mid.y - arrow.at.y), gap) << "move " << k + 1 << " by an arrow of line " << arrow.line;
         }
     }
 }
@@ -290,6 +316,89 @@ TEST(stage_pack, figures_grow_through_the_pack_and_each_page_ends_bigger_than_it
     for (int n = stage_count - 20; n < stage_count; ++n) most = std::max(most, pack[static_cast<std::size_t>(n)].get_moves());
     EXPECT_GE(most, 60);
     for (int n = 0; n < 20; ++n) EXPECT_LE(pack[static_cast<std::size_t>(n)].get_moves(), 20) << "stage " << n + 1;
+}
+
+namespace {
+
+// What stays of a figure when it is turned, mirrored, moved or scaled: its points' number,
+// the number of lines at each point, and the lengths of its lines and of the distances
+// between all its points, as parts of the longest distance (to 1/200, for the rounding of
+// the coordinates).
+struct figure_shape {
+    std::vector<int> degrees;          // sorted
+    std::vector<int> line_lengths;     // sorted, in 1/200 of the figure's span
+    std::vector<int> point_distances;  // sorted, likewise
+};
+
+figure_shape get_shape(const read_stage& s)
+{
+    figure_shape out;
+    double span = 1;
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+        for (std::size_t j = i + 1; j < s.points.size(); ++j)
+            span = std::max(span, std::hypot(s.points[i][0] - s.points[j][0], s.points[i][1] - s.points[j][1]));
+    auto scaled = [&](std::array<int, 2> a, std::array<int, 2> b) {
+        return static_cast<int>(std::lround(std::hypot(a[0] - b[0], a[1] - b[1]) / span * 200));
+    };
+    out.degrees.assign(s.points.size(), 0);
+    for (const auto& l : s.lines) {
+        ++out.degrees[static_cast<std::size_t>(l[0])];
+        ++out.degrees[static_cast<std::size_t>(l[1])];
+        out.line_lengths.push_back(scaled(s.points[static_cast<std::size_t>(l[0])], s.points[static_cast<std::size_t>(l[1])]));
+    }
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+        for (std::size_t j = i + 1; j < s.points.size(); ++j) out.point_distances.push_back(scaled(s.points[i], s.points[j]));
+    std::sort(out.degrees.begin(), out.degrees.end());
+    std::sort(out.line_lengths.begin(), out.line_lengths.end());
+    std::sort(out.point_distances.begin(), out.point_distances.end());
+    return out;
+}
+
+bool is_near(const std::vector<int>& a, const std::vector<int>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 2) return false;
+    return true;
+}
+
+bool is_same_shape(const figure_shape& a, const figure_shape& b)
+{
+    return a.degrees == b.degrees && is_near(a.line_lengths, b.line_lengths) && is_near(a.point_distances, b.point_distances);
+}
+
+}  // namespace
+
+// A figure drawn again turned, mirrored, moved or scaled, or with other lines doubled, is the
+// same figure to a player.
+TEST(stage_pack, no_figure_comes_back_turned_mirrored_moved_or_scaled)
+{
+    const std::vector<read_stage> pack = read_pack();
+    std::vector<figure_shape> shapes;
+    for (const read_stage& s : pack) shapes.push_back(get_shape(s));
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j)
+            EXPECT_FALSE(is_same_shape(shapes[i], shapes[j])) << "stages " << i + 1 << " and " << j + 1 << " draw one figure";
+}
+
+// The measure above tells a figure from its own copies, and not from a figure that differs.
+TEST(stage_pack, figure_shapes_match_copies_and_only_copies)
+{
+    auto make = [](std::vector<std::array<int, 2>> points, std::vector<std::array<int, 3>> lines) {
+        read_stage s;
+        s.points = std::move(points);
+        s.lines = std::move(lines);
+        return get_shape(s);
+    };
+    const std::vector<std::array<int, 3>> roof{{0, 1, 0}, {1, 2, 0}, {2, 0, 0}, {2, 3, 2}};
+    const figure_shape house = make({{100, 900}, {900, 900}, {500, 300}, {500, 100}}, roof);
+    // Moved and halved; mirrored and turned a quarter (x,y -> y,x); one line doubled.
+    EXPECT_TRUE(is_same_shape(house, make({{300, 700}, {700, 700}, {500, 400}, {500, 300}}, roof)));
+    EXPECT_TRUE(is_same_shape(house, make({{900, 100}, {900, 900}, {300, 500}, {100, 500}}, roof)));
+    EXPECT_TRUE(is_same_shape(house, make({{100, 900}, {900, 900}, {500, 300}, {500, 100}}, {{0, 1, 2}, {1, 2, 0}, {2, 0, 0}, {2, 3, 0}})));
+    // Stretched one way only, or with one line moved to other points: another figure.
+    EXPECT_FALSE(is_same_shape(house, make({{100, 900}, {900, 900}, {500, 500}, {500, 400}}, roof)));
+    EXPECT_FALSE(is_same_shape(house, make({{100, 900}, {900, 900}, {500, 300}, {500, 100}}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 0}, {1, 3, 0}})));
 }
 
 TEST(stage_pack, every_figure_differs_from_every_other)

@@ -15,7 +15,9 @@ namespace stagegen {
 namespace {
 
 constexpr double min_point_gap = 90;    // stage units between any two points
-constexpr double min_line_gap = 45;     // from a point to a line it is not an end of
+// From a point to a line it is not an end of: 60 virtual units at the normal zoom, so the
+// point's dot never seems to sit on the line.
+constexpr double min_line_gap = 60 / 0.98;
 constexpr double min_angle_deg = 19.5;  // between two lines at a shared point
 constexpr int max_moves = 99;           // moves the touch rule can make
 // The widest a figure may be: at the normal zoom every point stays within 450 virtual units of
@@ -290,5 +292,7 @@ difficulty estimate_difficulty(const stage& s, std::uint64_t seed, int samples_p
     out.mean_branch = s.anser.size() > 1 ? branch_sum / static_cast<double>(s.anser.size() - 1) : 0;
     return out;
 }
+
+difficulty measure_difficulty(const stage& s) { return estimate_difficulty(s, 7, 96); }
 
 }  // namespace stagegen

@@ -1,8 +1,9 @@
 // One-way lines and numbered moves on an answer. Both follow the answer: a one-way line
 // points the way the answer walks it (a doubled line only when both of its tracings go the
 // same way), and a numbered move lies on a line traced once. Their numbers are kept clear of
-// the points, of the other lines and of one another, and the arrows of a one-way line clear of
-// every other line, so that each can be read on the board.
+// the points, of the other lines, of one another and of every arrow, and the arrows of a
+// one-way line clear of every other line and of the other lines' arrows, so that each can be
+// read on the board.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,7 +20,10 @@ constexpr double min_number_point_gap = 55;  // from a move number to any point
 // On the board at the normal zoom, in virtual units (the glyphs are about 50 tall and 60 wide).
 constexpr float min_number_line_gap = 40;         // from a number to a line other than its step's
 constexpr float min_number_other_point_gap = 60;  // from a number to a point other than its step's ends
-constexpr float min_arrow_line_gap = 30;          // from an arrow to any other line, sharing an end or not
+constexpr float min_arrow_line_gap = 44;          // from an arrow to any other line, sharing an end or not
+constexpr float min_arrow_arrow_gap = 80;         // between the arrows of two lines (each about 64 across)
+constexpr float min_arrow_number_gap = 68;        // from an arrow to a one-digit move number's centre
+constexpr float min_arrow_wide_number_gap = 86;   // ... and to a two-digit one's
 constexpr float arrow_places[] = {0.35f, 0.65f};  // where the board draws the two arrows of a line
 
 struct board_xy {
@@ -71,12 +75,21 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
             else if (first_dir[i] != dir) same_way[i] = 0;
         }
     }
-    // A line can turn one-way when the answer walks it one way and its arrows stand clear.
-    auto has_clear_arrows = [&](std::size_t i) {
+    // A line can turn one-way when the answer walks it one way and its arrows stand clear of
+    // the other lines and of the arrows already placed.
+    auto get_arrows = [&](std::size_t i) {
         const board_xy a = at[static_cast<std::size_t>(s.lines[i][0])], b = at[static_cast<std::size_t>(s.lines[i][1])];
-        for (float t : arrow_places)
-            if (!is_clear_of_lines(s, at, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, static_cast<int>(i), min_arrow_line_gap))
-                return false;
+        std::array<board_xy, 2> out;
+        for (std::size_t j = 0; j < out.size(); ++j) out[j] = {a.x + (b.x - a.x) * arrow_places[j], a.y + (b.y - a.y) * arrow_places[j]};
+        return out;
+    };
+    std::vector<board_xy> arrows;
+    auto has_clear_arrows = [&](std::size_t i) {
+        for (const board_xy& p : get_arrows(i)) {
+            if (!is_clear_of_lines(s, at, p, static_cast<int>(i), min_arrow_line_gap)) return false;
+            for (const board_xy& q : arrows)
+                if (std::hypot(p.x - q.x, p.y - q.y) < min_arrow_arrow_gap) return false;
+        }
         return true;
     };
     std::vector<int> can_turn;
@@ -86,6 +99,11 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
         const int pick = rng.get_below(static_cast<int>(can_turn.size()));
         const int i = can_turn[static_cast<std::size_t>(pick)];
         can_turn.erase(can_turn.begin() + pick);
+        if (!has_clear_arrows(static_cast<std::size_t>(i))) {
+            --j;
+            continue;
+        }
+        for (const board_xy& p : get_arrows(static_cast<std::size_t>(i))) arrows.push_back(p);
         auto& l = s.lines[static_cast<std::size_t>(i)];
         if (first_dir[static_cast<std::size_t>(i)] < 0) std::swap(l[0], l[1]);
         l[2] = l[2] == type_doubled ? type_doubled_one_way : type_one_way;
@@ -109,6 +127,10 @@ stage decorate(const stage& base, const std::vector<int>& anser, int one_way, in
             if (static_cast<int>(p) != a && static_cast<int>(p) != b &&
                 std::hypot(mid.x - at[p].x, mid.y - at[p].y) < min_number_other_point_gap)
                 return false;
+        // Two digits stand side by side, so they reach further along the line.
+        const float arrow_gap = k + 1 > 9 ? min_arrow_wide_number_gap : min_arrow_number_gap;
+        for (const board_xy& q : arrows)
+            if (std::hypot(mid.x - q.x, mid.y - q.y) < arrow_gap) return false;
         const auto m = get_mid(k);
         for (const auto& p : s.points)
             if (std::hypot(m[0] - p[0], m[1] - p[1]) < min_number_point_gap) return false;

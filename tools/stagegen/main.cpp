@@ -4,7 +4,8 @@
 // For each stage: lay out the figure, check it for play by touch, find a few answers that a
 // sliding finger follows, then try one-way lines and numbered moves on each (as many as the
 // recipe row asks) and keep the variant nearest the row's place on the difficulty curve
-// that still replays and slides through the game's own rules.
+// that still replays and slides through the game's own rules and, from the third page on,
+// leaves the player real choices along the answer.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -41,6 +42,9 @@ constexpr const char* usage_text =
 constexpr int stages_per_page = 20;
 constexpr int sheet_columns = 5;
 constexpr double thumb_size = 300;
+// Allowed moves a step along the answer, on average, that a stage from the third page on
+// must offer more than: fewer, and the markings play the stage for the player.
+constexpr double min_late_branch = 1.5;
 // Speeds the answer must slide at: the ordinary speed and a little either side of it, so a
 // finger that is a bit quicker or slower is not caught out either.
 std::vector<float> slide_speeds{25.0f, 23.0f, 27.0f};
@@ -96,37 +100,46 @@ built_stage build_stage(const recipe_stage& row, const recipe& all)
     const int one_way = static_cast<int>(p.get_num("oneway", 0));
     const int numbered = static_cast<int>(p.get_num("quest", 0));
     const int answers = static_cast<int>(p.get_num("answers", 3));
-    const int tries = (one_way > 0 || numbered > 0) ? static_cast<int>(p.get_num("tries", 10)) : 1;
     const std::uint64_t seed = static_cast<std::uint64_t>(p.get_num("seed", 0));
+    // From the third page on a stage must leave real choices along its answer: a variant
+    // whose markings leave a player little more than one move a step is not kept, and when
+    // no variant keeps the choices, fewer markings are tried.
+    const double min_branch = p.get_num("minbranch", row.number > 2 * stages_per_page ? min_late_branch : 0);
     double best_gap = 1e18;
     bool any_answer = false;
-    int found = 0;
-    for (int v = 0; v < answers * 4 && found < answers; ++v) {
-        search_options opt;
-        opt.seed = mix(mix(static_cast<std::uint64_t>(row.number), seed), static_cast<std::uint64_t>(v));
-        opt.speeds = slide_speeds;
-        opt.budget = static_cast<std::uint64_t>(p.get_num("budget", 200000));
-        const std::vector<int> anser = find_answer(base, opt);
-        if (anser.empty()) continue;
-        any_answer = true;
-        ++found;
-        random_source rng(mix(opt.seed, 77));
-        for (int t = 0; t < tries; ++t) {
-            stage s = decorate(base, anser, one_way, numbered, rng);
-            if (!validate_with_game_rules(s).empty()) continue;
-            const difficulty d = estimate_difficulty(s, mix(opt.seed, static_cast<std::uint64_t>(t)), 24);
-            const double gap = std::fabs(d.score - out.target);
-            if (gap >= best_gap) continue;
-            bool slides = true;
-            for (float speed : slide_speeds) slides = slides && slide_with_game_rules(s, speed).empty();
-            if (!slides) {
-                out.notes = "a variant failed the game's slide";
-                continue;
+    for (int fewer = 0; out.s.anser.empty(); ++fewer) {
+        const int k_one_way = std::max(0, one_way - fewer), k_numbered = std::max(0, numbered - fewer);
+        const int tries = (k_one_way > 0 || k_numbered > 0) ? static_cast<int>(p.get_num("tries", 10)) : 1;
+        int found = 0;
+        for (int v = 0; v < answers * 4 && found < answers; ++v) {
+            search_options opt;
+            opt.seed = mix(mix(static_cast<std::uint64_t>(row.number), seed), static_cast<std::uint64_t>(v));
+            opt.speeds = slide_speeds;
+            opt.budget = static_cast<std::uint64_t>(p.get_num("budget", 200000));
+            const std::vector<int> anser = find_answer(base, opt);
+            if (anser.empty()) continue;
+            any_answer = true;
+            ++found;
+            random_source rng(mix(opt.seed, 77));
+            for (int t = 0; t < tries; ++t) {
+                stage s = decorate(base, anser, k_one_way, k_numbered, rng);
+                if (!validate_with_game_rules(s).empty()) continue;
+                const difficulty d = measure_difficulty(s);
+                if (d.mean_branch <= min_branch) continue;
+                const double gap = std::fabs(d.score - out.target);
+                if (gap >= best_gap) continue;
+                bool slides = true;
+                for (float speed : slide_speeds) slides = slides && slide_with_game_rules(s, speed).empty();
+                if (!slides) {
+                    out.notes = "a variant failed the game's slide";
+                    continue;
+                }
+                best_gap = gap;
+                out.s = s;
+                out.d = d;
             }
-            best_gap = gap;
-            out.s = s;
-            out.d = d;
         }
+        if (!any_answer || (k_one_way == 0 && k_numbered == 0)) break;
     }
     if (out.s.anser.empty()) {
         double shortest = 1e9, sum = 0;
@@ -136,7 +149,7 @@ built_stage build_stage(const recipe_stage& row, const recipe& all)
             shortest = std::min(shortest, len);
             sum += len;
         }
-        out.error = (any_answer ? "no variant replays and slides through the game's rules" : "no answer a sliding finger can follow") +
+        out.error = (any_answer ? "no variant replays, slides through the game's rules and leaves choices" : "no answer a sliding finger can follow") +
                     std::string(" (lines ") + std::to_string(static_cast<int>(shortest)) + " to " +
                     std::to_string(static_cast<int>(sum / static_cast<double>(base.lines.size()))) + " on average)";
     }
@@ -168,7 +181,10 @@ bool write_sheet(const std::vector<built_stage>& built, const std::filesystem::p
             << " to " << list.back()->number << "</text>\n";
         for (const built_stage* b : list) {
             const int slot = (b->number - 1) % stages_per_page;
-            svg << draw_thumbnail(b->s, b->number, (slot % sheet_columns) * thumb_size, 50 + (slot / sheet_columns) * thumb_size, thumb_size);
+            std::string subject = b->family;
+            std::replace(subject.begin(), subject.end(), '_', ' ');
+            svg << draw_thumbnail(b->s, b->number, subject, (slot % sheet_columns) * thumb_size, 50 + (slot / sheet_columns) * thumb_size,
+                                  thumb_size);
         }
         svg << "</svg>\n";
         char name[32];

@@ -42,7 +42,7 @@ std::string format_stage(const stage& s)
     return out.str();
 }
 
-std::string draw_thumbnail(const stage& s, int number, double ox, double oy, double size)
+std::string draw_thumbnail(const stage& s, int number, const std::string& subject, double ox, double oy, double size)
 {
     std::ostringstream out;
     const double board = size * 0.86;            // stage 0..1000 spans this
@@ -54,6 +54,9 @@ std::string draw_thumbnail(const stage& s, int number, double ox, double oy, dou
         << "' height='" << format_number(size - 4) << "' rx='10' fill='" << board_colour << "'/>\n";
     out << "<text x='" << format_number(ox + 12) << "' y='" << format_number(oy + 26)
         << "' font-family='DejaVu Sans' font-size='20' font-weight='bold' fill='#9fb3c8'>" << number << "</text>\n";
+    // The subject, so that a look at the sheet tells whether the picture reads as what it means.
+    out << "<text x='" << format_number(ox + size - 12) << "' y='" << format_number(oy + 26)
+        << "' text-anchor='end' font-family='DejaVu Sans' font-size='17' fill='#9fb3c8'>" << subject << "</text>\n";
     const double thin = std::max(2.0, 9 * unit), thick = thin * 4 / 3 * 1.6;
     // Doubled lines under plain ones, so crossings stay readable.
     for (int pass = 0; pass < 2; ++pass)

@@ -97,7 +97,7 @@ recipe parse_recipe(const std::string& text, std::string& error);
 // The families a player sees as pictures rather than patterns: the kinds of the hand-drawn
 // figures, and the tower family. Sorted by name.
 constexpr const char* picture_families[] = {"animal", "bird",  "boat", "building", "clothes", "food",  "insect",
-                                            "letter", "object", "plant", "sea",     "sign",    "sky",   "tool",
+                                            "letter", "music", "object", "plant", "sea",     "sign",    "sky",   "tool",
                                             "tower",  "vehicle", "weather"};
 
 // The family a stage comes from: the row's family, or for a hand-drawn figure its kind.
@@ -165,14 +165,18 @@ struct difficulty {
 
 // Estimates the difficulty by sampled random strokes under the game's rules (seeded).
 difficulty estimate_difficulty(const stage& s, std::uint64_t seed, int samples_per_start);
+// The pack's measure of a finished stage: one fixed seed and more strokes than a variant's
+// quick estimate, so the difficulty table and the stage tests report the same figures.
+difficulty measure_difficulty(const stage& s);
 
 // ---- Output -------------------------------------------------------------------------------
 
 // The stage text ("\n" line ends).
 std::string format_stage(const stage& s);
 
-// The SVG drawing of one thumbnail at (ox, oy), size px, with its stage number.
-std::string draw_thumbnail(const stage& s, int number, double ox, double oy, double size);
+// The SVG drawing of one thumbnail at (ox, oy), size px, with its stage number and its
+// subject (plain text: letters, digits and spaces).
+std::string draw_thumbnail(const stage& s, int number, const std::string& subject, double ox, double oy, double size);
 
 // ---- Small helpers ------------------------------------------------------------------------
 
