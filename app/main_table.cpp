@@ -87,6 +87,7 @@ main_calls make_main_calls()
     c.save_all = player_data::save_all;
     c.SE_Add = se_manager::SE_Add;
     c.se_off = [](se_manager* player) { player->se_off(); };
+    c.play_se = play_se;
     c.koukoku_init = koukoku::koukoku_init;
     c.koukoku_finish = koukoku::koukoku_finish;
     c.start_inter_disp = koukoku::start_inter_disp;

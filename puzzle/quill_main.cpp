@@ -15,6 +15,8 @@
 #include "puzzle/rules/game_state.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"
+#include "progress/hint_count.h"
+#include "shell/sound_names.h"
 #include "sound/se_manager.h"
 
 namespace quill {
@@ -25,12 +27,6 @@ namespace {
 
 constexpr std::string_view obj_template = "quill_obj";
 constexpr std::string_view mask_template = "quill_mask_obj";  // the board's elements
-
-constexpr int se_title = 1;          // back to the title
-constexpr int se_move = 2;           // a move starts to grow
-constexpr int se_last_move = 3;      // the move that brings the stroke to the answer's length
-constexpr int se_refused = 4;        // no hint to give
-constexpr int se_restart = 5;
 
 constexpr int growth_frames = 30;    // a drawn move grows for half a second
 constexpr int end_wait = 60;         // play ends once clear_wait passes this
@@ -63,11 +59,6 @@ void set_button(int num, std::string_view name, int id, int sub_id, float x, flo
 
 // ---- Helpers ----------------------------------------------------------------------------
 
-void play_se(int n)
-{
-    if (n >= 0 && main::se) main::se->se_on(n);
-}
-
 // n + 1, starting over at 0 instead of overflowing (counters that only feed pulses or are
 // compared for equality).
 int get_next_count(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : 0; }
@@ -99,7 +90,7 @@ void restart_play()
         }
         log_line("koukoku count up ", quill_main::restart_count, "  ", quill_main::restart_count % restarts_per_inter);
     }
-    play_se(se_restart);
+    play_se(snd::undo);
     quill_main::play_reset();
     quill_main::disp_play_num = quill_main::hint_play_num;
     if (quill_main::hint_play_num > get_anser_num() - 1) quill_main::hint_play_num = get_anser_num() - 1;
@@ -110,17 +101,17 @@ void give_hint()
 {
     const bool is_free = main::is_debugmode && main::is_debugmode_free_hint;
     if (!is_free && main::hint_num < 1) {
-        play_se(se_refused);
+        play_se(snd::refused);
         return;
     }
     const int last = get_anser_num() - 1;
     if (quill_main::hint_play_num >= last) {
         // The whole answer stands already: nothing to reveal, nothing spent.
-        play_se(se_refused);
+        play_se(snd::refused);
         return;
     }
     quill_main::play_reset();
-    if (!is_free) main::use_hint_num();
+    if (!is_free) hint_count::use_hint_num();
     quill_main::disp_play_num = quill_main::hint_play_num;
     quill_main::hint_play_num = std::min(quill_main::hint_play_num + hint_steps, last);
     quill_main::is_hint = true;
@@ -134,7 +125,7 @@ bool run_button(int row)
 {
     const std::string& name = quill_main::blist[static_cast<std::size_t>(row)].name;
     if (name == "bt_title") {
-        play_se(se_title);
+        play_se(snd::cancel);
         return true;
     }
     if (name == "bt_back") {
@@ -199,7 +190,7 @@ void draw_new_moves()
             shown = moves - 1;
             ctr = 0;
         }
-        if (ctr == 0) play_se(moves + 1 < get_anser_num() ? se_move : se_last_move);
+        if (ctr == 0) play_se(moves + 1 < get_anser_num() ? snd::point : snd::last_move);
         ++ctr;
         if (ctr >= growth_frames) {
             ++shown;

@@ -25,6 +25,7 @@
 #include "puzzle/rules/game_state.h"
 #include "puzzle/rules/stroke.h"
 #include "shell/screen_object.h"
+#include "shell/sound_names.h"
 #include "shell/state/main.h"
 
 namespace quill {
@@ -42,8 +43,8 @@ public:
     static constexpr int se_zoom_on = board_view::se_zoom_on;             // effects of the rules' outcomes on main::se
     static constexpr int se_zoom_off = board_view::se_zoom_off;
     static constexpr int se_zoom_step = board_view::se_zoom_step;
-    static constexpr int se_start_point = 2;
-    static constexpr int se_undo = 5;
+    static constexpr int se_start_point = snd::point;
+    static constexpr int se_undo = snd::undo;
 
     // ---- The game's values -----------------------------------------------------------------
     static inline stroke game_stroke{};        // the stroke of the game under way

@@ -12,6 +12,8 @@
 #include "puzzle/quill_main.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"
+#include "progress/hint_count.h"
+#include "shell/sound_names.h"
 #include "sound/se_manager.h"
 
 namespace quill {
@@ -25,9 +27,6 @@ int gamemain::wait_ctr = 0;
 namespace {
 
 // ---- Constants --------------------------------------------------------------------------
-
-constexpr int se_result = 6;          // the result shows
-constexpr int se_bonus_open = 7;      // the bonus box opens
 
 constexpr int result_show_frame = 30;   // the overlay appears
 constexpr int result_book_frame = 60;   // the clear is recorded; OK answers after it
@@ -61,10 +60,6 @@ constexpr int stage_cleared = 2;
 
 // ---- Helpers ----------------------------------------------------------------------------
 
-void play_se(int n)
-{
-    if (main::se) main::se->se_on(n);
-}
 
 // The stage state of stage n, or none when n lies outside the table.
 int* find_stage_info(int n)
@@ -129,7 +124,7 @@ void run_result_step()
 {
     ++gamemain::wait_ctr;
     if (gamemain::wait_ctr == result_show_frame) {
-        play_se(se_result);
+        play_se(snd::fanfare);
         gamemain::is_result = true;
     }
     if (gamemain::wait_ctr == result_book_frame) record_clear();
@@ -158,7 +153,7 @@ void run_result_bonus()
     case phase_glow:
         if (ctr > phase_glow_frames) {
             step = phase_show;
-            play_se(se_bonus_open);
+            play_se(snd::box_open);
         }
         break;
     case phase_show:
@@ -169,7 +164,7 @@ void run_result_bonus()
         break;
     default:
         // Done: the hint is granted and the result answers its OK button from the next frame.
-        main::get_hint_num(bonus_hints);
+        hint_count::get_hint_num(bonus_hints);
         main::clear_bonus_num = 0;
         player_data::save_all();
         step = phase_start;

@@ -15,6 +15,7 @@
 #include "shell/common_obj.h"
 #include "shell/config.h"
 #include "shell/main_calls.h"
+#include "shell/sound_names.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
 
@@ -88,6 +89,12 @@ void run_plain_screen(const plain_screen& screen, screen_phase phase)
 void set_main_calls(main_calls calls) { table = std::move(calls); }
 
 const main_calls& get_main_calls() { return table; }
+
+// ---- The two common sounds --------------------------------------------------------------
+
+void main::se_press() { call_if_set(table.play_se, snd::press); }
+
+void main::se_cansel() { call_if_set(table.play_se, snd::cancel); }
 
 // ---- Start-up ---------------------------------------------------------------------------
 

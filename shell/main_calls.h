@@ -43,6 +43,7 @@ struct main_calls {
     std::function<void()> save_all;                     // writes every saved field
     std::function<se_manager*(int types)> SE_Add;       // makes a sound player (1 effects, 0 music)
     std::function<void(se_manager*)> se_off;            // stops a sound player
+    std::function<void(int)> play_se;                   // plays an effect (a snd:: name) on main::se
     std::function<void()> koukoku_init;                 // sets up the advertising SDK
     std::function<void()> koukoku_finish;               // releases it
 

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "puzzle/rules/stage_data.h"
+#include "shell/sound_names.h"
 
 namespace quill {
 
@@ -31,9 +32,9 @@ struct board_view {
     static constexpr std::array<int, zoom_steps> sc_tb = {10, 20, 30, 50, 75, 100, 125, 150, 200, 250, 400};  // percent
     static constexpr float board_top = 504;       // the board band: board_bottom < y < board_top
     static constexpr float board_bottom = -576;
-    static constexpr int se_zoom_on = 0;          // effects the zoom functions report
-    static constexpr int se_zoom_off = 1;
-    static constexpr int se_zoom_step = 0;
+    static constexpr int se_zoom_on = snd::press;   // effects the zoom functions report
+    static constexpr int se_zoom_off = snd::cancel;
+    static constexpr int se_zoom_step = snd::press;
 
     bool is_zoom = false;                         // pan-and-zoom mode on
     int disp_scale = 100;                         // board scale in percent, sc_tb[disp_scale_cursor]

@@ -97,14 +97,10 @@ public:
                             int data_id, float x, float y);
     // Opens the store page of the house-ad banner shown.
     static void move_hp();
-    // Plays the press sound (defined with the sound players, sound/se_manager.cpp).
+    // Plays the press sound, through the table's play_se (shell/main_calls.h).
     static void se_press();
-    // Plays the cancel sound (defined with the sound players).
+    // Plays the cancel sound, through the table's play_se.
     static void se_cansel();
-    // Adds hints (negative allowed), kept within 0..999; does not save.
-    static void get_hint_num(int get_num);
-    // Spends one hint (never below 0) and saves everything.
-    static void use_hint_num();
 
     // Runs one step of the scene sequencer (the frame routine's step 5).
     void run_sequencer();
