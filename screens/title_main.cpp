@@ -105,20 +105,20 @@ int title_main::title_main_step()
     }
 
     const int pressed = check_buttons(blist, main::press_trg && !was_panel_open, 1);
-    if (pressed <= 0) return 0;
+    if (pressed <= 0) return result_stay;
 
     const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
     if (name == "custom") {
         main::se_press();
-        return 2;
+        return result_settings;
     }
     if (name == "start") {
         main::se_press();
-        return 1;
+        return result_play;
     }
     if (name == "select_lv") {
         main::se_press();
-        return 3;
+        return result_stage_select;
     }
     if (name == "dayly_box" &&
         (main::is_dayly_bonus_get_ok || (main::is_debugmode && main::is_debugmode_free_dayly)))

@@ -223,7 +223,7 @@ void main::run_sequencer()
         call_if_set(table.save_all);
         if (disp_info[21] == 0) {
             disp_info[21] = 1;
-            step = "custom_init";
+            if (!table.first_launch_screen.empty()) step = table.first_launch_screen + "_init";
         }
         if (is_one_more) step = "game_init";
         is_one_more = false;

@@ -58,6 +58,7 @@ struct main_calls {
     screen_calls game;                                  // "game_init", "game", "game_end"
     std::vector<plain_screen> screens;                  // every other screen
     std::vector<title_route> title_routes;              // the title's results; others rebuild it
+    std::string first_launch_screen;                    // the stem of the screen a fresh install opens first
 };
 
 // Puts the table in place for the rest of the run.
