@@ -3,8 +3,9 @@
 // stop() silences them too; one-shots themselves never cut each other.
 #include "engine/audio.h"
 
-#include <filesystem>
 #include <limits>
+
+#include "engine/core/resource_file.h"
 
 namespace engine {
 
@@ -23,10 +24,10 @@ const audio_clip* audio_library::load_clip(std::string_view name)
 
 std::unique_ptr<audio_clip> silent_audio_backend::load_clip(std::string_view name)
 {
-    std::error_code ec;
+    // The same files as the sound device would take: plain ones within the cap.
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::filesystem::path file = folder_ + "/" + std::string(name) + ext;
-        if (std::filesystem::is_regular_file(file, ec)) return std::make_unique<audio_clip>(std::string(name), nullptr);
+        const std::string path = folder_ + "/" + std::string(name) + ext;
+        if (read_resource_head(path, resource_kind::sound, 0).text) return std::make_unique<audio_clip>(std::string(name), nullptr);
     }
     return nullptr;
 }

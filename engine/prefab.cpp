@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "engine/core/file_text.h"
+#include "engine/core/resource_file.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -122,7 +122,7 @@ const prefab* prefab_library::load_prefab(std::string_view name)
     if (const auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
 
     std::unique_ptr<prefab> loaded;
-    if (const std::optional<std::string> text = read_file_text(folder_ + "/" + std::string(name) + ".prefab", max_template_bytes))
+    if (const std::optional<std::string> text = read_resource_file(folder_ + "/" + std::string(name) + ".prefab", resource_kind::object_template).text)
         loaded = std::make_unique<prefab>(prefab::parse(std::string(name), *text));
     const prefab* result = loaded.get();
     prefabs_.emplace(std::string(name), std::move(loaded));

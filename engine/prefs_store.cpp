@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/core/file_text.h"
+#include "engine/core/text_escape.h"
 
 namespace engine {
 
@@ -121,6 +123,27 @@ std::filesystem::path follow_links(std::filesystem::path p)
 // The folder part of a file's path ("" for a bare name).
 std::string get_folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
+constexpr int read_attempts = 3;                  // a read error may pass: tries before a file is unreadable
+constexpr const char* unreadable_suffix = ".unreadable";  // where an unreadable file is kept
+
+// Renames what is at path (the name itself, not what a link there points to) to a free name
+// beside it, PATH.unreadable or PATH.unreadable.N, so that nothing written later replaces
+// it; the name, or "" with a message when it cannot be moved.
+std::string move_aside(const std::string& path, std::string& error)
+{
+    constexpr int max_tries = 100;
+    for (int n = 1; n <= max_tries; ++n) {
+        const std::string aside = path + unreadable_suffix + (n == 1 ? "" : "." + std::to_string(n));
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: kept as well
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = describe_errno(aside);
+        return "";
+    }
+    error = path + ": no free name to keep it under";
+    return "";
+}
+
 }  // namespace
 
 // ---- Store ------------------------------------------------------------------------------
@@ -144,20 +167,46 @@ std::string file_prefs::get_temp_path() const
 void file_prefs::load()
 {
     kept_current_.reset();
+    is_backup_held_ = false;
     reading_ = read_file(get_path(), "", values_);
-    is_write_held_ = !reading_.is_readable;
-    if (!reading_.is_readable) {
-        // Whatever the game plays on with, writing it here would destroy what the file holds.
-        log_.write_line("PREFS LOAD FAILED: " + get_path() + ": " + reading_.reason);
+    is_write_held_ = false;
+    if (reading_.is_readable) return;
+    log_.write_line("PREFS LOAD FAILED: " + get_path() + ": " + reading_.reason);
+    // Whatever the game plays on with, writing it here would destroy what the file holds: it
+    // is kept under another name, and only when even that fails is every save held back.
+    if (!keep_unreadable_file(get_path(), reading_.reason)) {
+        is_write_held_ = true;
         held_reason_ = reading_.reason;
     }
+}
+
+bool file_prefs::keep_unreadable_file(const std::string& path, const std::string& reason)
+{
+    std::string error;
+    const std::string aside = move_aside(path, error);
+    if (aside.empty()) {
+        log_.write_line("PREFS NOT KEPT ASIDE: " + error);
+        return false;
+    }
+    const std::string message = path + " could not be read (" + reason + "); it is kept as " + aside +
+                                " and progress is saved anew";
+    log_.write_line("PREFS KEPT ASIDE: " + message);
+    // The player may want that file back: the log alone is easily missed.
+    const std::string safe = get_escaped_text(message);
+    std::fprintf(stderr, "%s\n", safe.c_str());
+    return true;
 }
 
 prefs_reading file_prefs::read_file(const std::string& path, std::string_view what_file, value_map& values)
 {
     values.clear();
     prefs_reading reading;
-    const file_read file = read_whole_file(path, max_store_bytes, io_);
+    file_read file = read_whole_file(path, max_store_bytes, io_);
+    // One failed read of a file that exists is not yet a lost file.
+    for (int attempt = 1; !file.text && !file.is_missing && attempt < read_attempts; ++attempt) {
+        log_.write_line("PREFS READ RETRY: " + path + ": " + file.reason);
+        file = read_whole_file(path, max_store_bytes, io_);
+    }
     if (!file.text) {
         reading.is_found = !file.is_missing;
         reading.is_readable = file.is_missing;
@@ -239,7 +288,12 @@ prefs_reading file_prefs::load_generation(prefs_generation which)
     value_map backup;
     const std::string path = get_backup_path();
     prefs_reading reading = read_file(path, "BACKUP ", backup);
-    if (!reading.is_readable) log_.write_line("PREFS BACKUP LOAD FAILED: " + path + ": " + reading.reason);
+    if (!reading.is_readable) {
+        log_.write_line("PREFS BACKUP LOAD FAILED: " + path + ": " + reading.reason);
+        // The next flush would move the store over it: keep it first, or else keep it by
+        // never making a backup this run.
+        is_backup_held_ = !keep_unreadable_file(path, reading.reason);
+    }
     if (!reading.is_found || !reading.is_readable) return reading;
     kept_current_ = std::move(values_);
     kept_reading_ = std::move(reading_);
@@ -339,11 +393,12 @@ bool file_prefs::write_file(std::string& error)
         return false;
     }
     // While the backup's contents are loaded the store's file is not one of their
-    // generations (it was damaged or unreadable): the clean backup stays as it is.
-    if (!kept_current_ && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-        error = describe_errno(backup);
-        ::unlink(temp.c_str());
-        return false;
+    // generations (it was damaged or unreadable): the clean backup stays as it is. A backup
+    // that cannot be made (a folder in its place, say) costs the previous generation, never
+    // the save itself.
+    if (!kept_current_ && !is_backup_held_ && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+        if (!backup_failure_logged_) log_.write_line("PREFS BACKUP NOT MADE: " + describe_errno(backup));
+        backup_failure_logged_ = true;
     }
     // The rename is the moment the new store takes the old one's place, in one step.
     if (::rename(temp.c_str(), target.c_str()) != 0) {
@@ -416,25 +471,46 @@ folder_lock::~folder_lock() { unlock_folder(); }
 folder_lock::result folder_lock::lock_folder(const std::string& folder, std::string& error)
 {
     unlock_folder();
-    const std::string path = folder + "/" + file_name;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+    // Taking a lock never needs to write: a read-only descriptor locks as well, so a lock
+    // file the player may not write, or a folder in its place, still locks.
+    auto take = [&](const std::string& path, int flags, int& held) {
+        int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd < 0 && (flags & O_CREAT)) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = describe_errno(path);
+            return result::failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = fd;
+            return result::locked;
+        }
+        const int err = errno;
         error = describe_errno(path);
-        return result::failed;
+        ::close(fd);
+        return err == EWOULDBLOCK ? result::in_use : result::failed;
+    };
+    // The folder's own descriptor, which nothing left inside the folder can stand in for;
+    // then the lock file too, since games before this one lock only that.
+    const result on_folder = take(folder, O_RDONLY | O_DIRECTORY, folder_fd_);
+    if (on_folder == result::in_use) return result::in_use;
+    const std::string folder_error = error;
+    const result on_file = take(folder + "/" + file_name, O_RDWR | O_CREAT | O_NOFOLLOW, fd_);
+    if (on_file == result::in_use) {
+        unlock_folder();
+        return result::in_use;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return result::locked;
-    const int err = errno;
-    error = describe_errno(path);
-    ::close(fd_);
-    fd_ = -1;
-    return err == EWOULDBLOCK ? result::in_use : result::failed;
+    if (on_folder == result::locked || on_file == result::locked) return result::locked;
+    error = folder_error + "; " + error;
+    return result::failed;
 }
 
 void folder_lock::unlock_folder()
 {
-    if (fd_ < 0) return;
-    ::close(fd_);  // closing the last descriptor lets go of the lock
-    fd_ = -1;
+    // Closing the last descriptor lets go of its lock.
+    for (int* fd : {&fd_, &folder_fd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 }  // namespace engine

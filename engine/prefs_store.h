@@ -12,8 +12,11 @@
 //
 // Reading is forgiving: a damaged line is skipped and logged, the rest loads, and what was
 // found is reported so that the game can judge the damage and fall back on the backup. A
-// store that exists but cannot be read is never written over: every flush of that run is
-// skipped.
+// read that fails is tried again a few times. A file that exists but still cannot be read,
+// the store or the backup, is never written over: it is renamed aside to NAME.unreadable
+// (said on stderr and in the log) and saving goes on; when even that rename fails, every
+// flush of the run is skipped (an unreadable store) or makes no backup (an unreadable one).
+// A backup that cannot be made never stops the store's own write.
 #pragma once
 
 #include <functional>
@@ -49,7 +52,7 @@ public:
 
     // Replaces the contents with what the file holds; no file: an empty store. Lines that do
     // not parse are skipped with one log line each. A file that cannot be read loads as an
-    // empty store, is logged, and holds back every flush from then on.
+    // empty store, is logged and moved aside, or holds back every flush when it cannot be.
     void load();
 
     prefs_reading get_reading() const override;
@@ -86,6 +89,9 @@ private:
     // Reads the file at path into values; what_file names it in the log lines.
     prefs_reading read_file(const std::string& path, std::string_view what_file, value_map& values);
     bool write_file(std::string& error);
+    // Moves the unreadable file at path aside (see the file's comment), logging it and
+    // saying it on stderr; false, logged, when it cannot be moved.
+    bool keep_unreadable_file(const std::string& path, const std::string& reason);
     void remove_stale_temp_files() const;
 
     std::string folder_;
@@ -95,8 +101,10 @@ private:
     prefs_reading reading_;                  // what reading the contents found
     std::optional<value_map> kept_current_;  // the store's own contents while the backup's are loaded
     prefs_reading kept_reading_;             // and what reading them found
-    bool is_write_held_ = false;             // the store could not be read: never write over it
+    bool is_write_held_ = false;             // the store could not be read nor moved aside: never write over it
     std::string held_reason_;                // why
+    bool is_backup_held_ = false;            // the backup could not be read nor moved aside: never replace it
+    bool backup_failure_logged_ = false;     // a backup that could not be made has been logged
     bool failure_logged_ = false;            // the current run of failed flushes has been logged
     bool temp_files_swept_ = false;          // temporary files of killed runs have been removed
     std::function<void()> flush_listener_;   // told of every successful flush
@@ -108,8 +116,10 @@ private:
 // that a new folder survives a power cut; false with a message when it cannot.
 bool make_folder_durable(const std::string& folder, std::string& error);
 
-// One game per data folder: an advisory lock (flock) on a lock file in the folder, held for
-// as long as the object lives.
+// One game per data folder: an advisory lock (flock) on the folder itself and on a lock
+// file in it, held for as long as the object lives. Either is enough to hold the folder, so
+// nothing left in the lock file's place (a folder, a link, a file the player may not write)
+// lets a second game in; games that lock only the file are kept out as well.
 class folder_lock {
 public:
     static constexpr const char* file_name = "preferences.lock";  // the lock file
@@ -117,7 +127,7 @@ public:
     enum class result {
         locked,  // this process holds the folder
         in_use,  // another process holds it
-        failed,  // no lock could be taken (see the error); nothing stops a second game
+        failed,  // no lock could be taken (see the error)
     };
 
     folder_lock() = default;
@@ -131,7 +141,8 @@ public:
     void unlock_folder();
 
 private:
-    int fd_ = -1;  // the open lock file, or -1
+    int fd_ = -1;         // the open lock file, or -1
+    int folder_fd_ = -1;  // the open folder, or -1
 };
 
 }  // namespace engine

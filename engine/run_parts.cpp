@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -36,6 +39,17 @@ temp_folder::~temp_folder()
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
+std::string get_account_data_folder(const std::string& name)
+{
+    const passwd* account = ::getpwuid(::getuid());
+    if (!account || !account->pw_dir || account->pw_dir[0] != '/') return "";
+    std::string home = account->pw_dir;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    const std::string folder = home + "/.local/share/" + name + "/" + name;
+    std::string error;
+    return make_folder_durable(folder, error) ? folder : "";
+}
+
 std::string choose_data_folder(const std::string& given, const std::string& platform_default,
                                const std::string& name, std::optional<temp_folder>& temp)
 {
@@ -52,11 +66,20 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
 bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock)
 {
     std::string error;
-    if (lock.lock_folder(folder, error) != folder_lock::result::in_use) return true;
+    const folder_lock::result got = lock.lock_folder(folder, error);
+    if (got == folder_lock::result::locked) return true;
     const game_names names = game.get_names();
     const std::string safe_folder = get_escaped_text(folder);  // as given with --data
-    std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
-                 names.title.c_str());
+    if (got == folder_lock::result::in_use) {
+        std::fprintf(stderr, "%s: %s is in use by another %s\n", names.program.c_str(), safe_folder.c_str(),
+                     names.title.c_str());
+        return false;
+    }
+    // A folder nobody can write holds no progress to lose; its store reports its own trouble.
+    if (::access(folder.c_str(), W_OK) != 0) return true;
+    // Two unlocked games on one writable folder overwrite each other's progress unseen.
+    print_error(game, "cannot lock " + folder + " (" + error + "); not starting, since another " + names.title +
+                          " could be using it");
     return false;
 }
 

@@ -44,6 +44,11 @@ private:
     std::string path_;
 };
 
+// NAME's data folder below the home directory the password database gives the account,
+// HOME/.local/share/NAME/NAME as SDL would make it, for when the environment names none
+// (HOME unset, XDG_DATA_HOME a file); made if need be; "" when it cannot be.
+std::string get_account_data_folder(const std::string& name);
+
 // The store's folder: the one given, else the platform's default (none: ""), else a folder
 // made for this run only (kept alive by temp). It exists from the start; when it cannot be
 // made, the store says so at its first flush and the game goes on.
@@ -51,8 +56,8 @@ std::string choose_data_folder(const std::string& given, const std::string& plat
                                const std::string& name, std::optional<temp_folder>& temp);
 
 // Takes the data folder's lock for the run; false, with the message printed, when another
-// game holds it. A folder that cannot be locked at all (read-only, say) is played on: its
-// store reports its own trouble at the first flush.
+// game holds it, or when no lock can be taken on a folder that can be written. A folder
+// that cannot be written (read-only, say) is played on: its store reports its own trouble.
 bool lock_data_folder(const std::string& folder, const game_hooks& game, folder_lock& lock);
 
 // The exit status of a game refused because another one holds its data folder.

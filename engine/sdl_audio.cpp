@@ -1,4 +1,5 @@
-// SDL_mixer behind audio_backend: clips as Mix_Chunk (Ogg Vorbis or WAV), voices on channels
+// SDL_mixer behind audio_backend: clips as Mix_Chunk (Ogg Vorbis or WAV, decoded from the
+// file's bytes in memory), voices on channels
 // that grow in number when every one is busy, pause and resume of all of them at once.
 #include "engine/sdl_audio.h"
 
@@ -8,19 +9,29 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/core/resource_file.h"
+
 namespace engine {
 
 namespace {
 
 constexpr int first_channel_count = 16;
 
-// A clip that owns its mixer chunk.
+// A clip that owns its mixer chunk and the file's bytes it was decoded from. The bytes stay
+// for as long as the clip does, so that a clip played as a stream (music) can read them
+// while it plays.
 class mixer_clip : public audio_clip {
 public:
-    mixer_clip(std::string name, Mix_Chunk* chunk) : audio_clip(std::move(name), chunk) {}
+    mixer_clip(std::string name, Mix_Chunk* chunk, std::string bytes)
+        : audio_clip(std::move(name), chunk), bytes_(std::move(bytes))
+    {
+    }
     ~mixer_clip() override { Mix_FreeChunk(static_cast<Mix_Chunk*>(get_data())); }
     mixer_clip(const mixer_clip&) = delete;
     mixer_clip& operator=(const mixer_clip&) = delete;
+
+private:
+    std::string bytes_;  // the file as read
 };
 
 }  // namespace
@@ -55,7 +66,15 @@ std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name
 {
     for (const char* ext : {".ogg", ".wav"}) {
         const std::string path = folder_ + "/" + std::string(name) + ext;
-        if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) return std::make_unique<mixer_clip>(std::string(name), chunk);
+        // Decoded from memory: a FIFO under a clip's name would stop an open by the mixer.
+        file_read file = read_resource_file(path, resource_kind::sound);
+        if (!file.text) {
+            if (!file.is_missing) SDL_Log("sound %s failed: %s", path.c_str(), file.reason.c_str());
+            continue;
+        }
+        SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
+        if (Mix_Chunk* chunk = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr)
+            return std::make_unique<mixer_clip>(std::string(name), chunk, std::move(*file.text));
     }
     return nullptr;
 }

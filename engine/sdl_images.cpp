@@ -1,5 +1,5 @@
 // SDL images: sprites read from PNG files, their size from the header first and their pixels at
-// the first drawing, converted once to the texture format the screen draws fastest. Kept apart
+// the first drawing (decoded from the file's bytes in memory), converted once to the texture format the screen draws fastest. Kept apart
 // from the drawer so each file stays one job.
 #include "engine/sdl_video.h"
 
@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/png_header.h"
+#include "engine/core/resource_file.h"
 
 namespace engine {
 
@@ -99,9 +100,20 @@ bool sdl_image_loader::load_pixels(sprite& image)
     if (!s || s->failed_ || s->path_.empty()) return s && s->get_texture();
     if (s->get_texture()) return true;
     s->failed_ = true;
-    SDL_RWops* file = SDL_RWFromFile(s->path_.c_str(), "rb");
-    SDL_Surface* decoded = file ? IMG_LoadPNG_RW(file) : nullptr;
-    if (file) SDL_RWclose(file);
+    // Read whole and decoded from memory, and only once every chunk is seen to end within
+    // the file: one that claims more than the file holds keeps the decoder reading for good.
+    const file_read file = read_resource_file(s->path_, resource_kind::picture);
+    if (!file.text) {
+        SDL_Log("image %s failed: %s", s->path_.c_str(), file.reason.c_str());
+        return false;
+    }
+    if (!is_png_chunk_layout_whole(*file.text)) {
+        SDL_Log("image %s failed: a chunk runs past the end of the file", s->path_.c_str());
+        return false;
+    }
+    SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
+    SDL_Surface* decoded = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+    if (bytes) SDL_RWclose(bytes);
     if (!decoded) {
         SDL_Log("image %s failed: %s", s->path_.c_str(), IMG_GetError());
         return false;

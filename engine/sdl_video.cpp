@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/resource_file.h"
+
 namespace engine {
 
 // ---- Sprites ----------------------------------------------------------------------------
@@ -269,6 +271,17 @@ const std::vector<std::string>& get_label_font_paths()
     return paths;
 }
 
+namespace {
+
+// A font at size read from bytes, which must outlive it; none when they are no font.
+TTF_Font* open_font(const std::string& bytes, int size)
+{
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return in ? TTF_OpenFontRW(in, 1, size) : nullptr;
+}
+
+}  // namespace
+
 sdl_gui::~sdl_gui()
 {
     for (auto& [size, font] : fonts_)
@@ -285,9 +298,17 @@ TTF_Font* sdl_gui::get_font(int size)
         return nullptr;
     }
     TTF_Font* font = nullptr;
-    for (const std::string& path : get_label_font_paths()) {
-        font = TTF_OpenFont(path.c_str(), size);
-        if (font) break;
+    if (!font_bytes_.empty()) {
+        font = open_font(font_bytes_, size);
+    } else {
+        for (const std::string& path : font_paths_) {
+            file_read file = read_resource_file(path, resource_kind::font);
+            if (!file.text) continue;
+            font_bytes_ = std::move(*file.text);
+            font = open_font(font_bytes_, size);
+            if (font) break;
+            font_bytes_.clear();
+        }
     }
     if (!font) {
         SDL_Log("no label font found; labels are not drawn");

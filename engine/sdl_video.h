@@ -173,11 +173,19 @@ private:
 
 // ---- GUI label --------------------------------------------------------------------------
 
-// The label of the GUI pass, in the first font of a short list that exists (DejaVu Sans
-// first); with no font at all, labels are left out and that is said once in SDL's log.
+// The font files the label tries, in order.
+const std::vector<std::string>& get_label_font_paths();
+
+// The label of the GUI pass, in the first font of a short list that reads (DejaVu Sans
+// first); with no font at all, labels are left out and that is said once in SDL's log. The
+// font's file is read once, whole, and every size is opened from those bytes.
 class sdl_gui : public gui {
 public:
-    explicit sdl_gui(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Labels drawn by renderer in the first of font_paths that reads.
+    explicit sdl_gui(SDL_Renderer* renderer, std::vector<std::string> font_paths = get_label_font_paths())
+        : renderer_(renderer), font_paths_(std::move(font_paths))
+    {
+    }
     ~sdl_gui() override;
     sdl_gui(const sdl_gui&) = delete;
     sdl_gui& operator=(const sdl_gui&) = delete;
@@ -188,11 +196,10 @@ private:
     TTF_Font* get_font(int size);
 
     SDL_Renderer* renderer_;
-    std::map<int, TTF_Font*> fonts_;  // by pixel size
-    bool font_missing_ = false;       // no font file could be opened
+    std::vector<std::string> font_paths_;  // tried in order
+    std::string font_bytes_;               // the font's file, for as long as a size is open
+    std::map<int, TTF_Font*> fonts_;       // by pixel size
+    bool font_missing_ = false;            // no font file could be opened
 };
-
-// The font files the label tries, in order.
-const std::vector<std::string>& get_label_font_paths();
 
 }  // namespace engine

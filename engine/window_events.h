@@ -13,7 +13,9 @@
 
 namespace engine {
 
-// SDL's preference folder for the game NAME ("" when there is none), without its last slash.
+// SDL's preference folder for the game NAME, else the same folder below the account's home
+// from the password database (see get_account_data_folder); "" when there is none. Without
+// its last slash.
 inline std::string get_default_data_folder(const std::string& name)
 {
     std::string folder;
@@ -22,7 +24,7 @@ inline std::string get_default_data_folder(const std::string& name)
         SDL_free(pref);
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     }
-    return folder;
+    return folder.empty() ? get_account_data_folder(name) : folder;
 }
 
 // Whether the renderer fills its pixels on the CPU (SDL's software renderer).

@@ -90,7 +90,10 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     std::optional<temp_folder> fallback_data;
     const std::string data_folder =
         choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, fallback_data);
-    if (opt.data_dir.empty() && fallback_data) SDL_Log("no preference folder; progress lasts until the game quits");
+    // Said where the player sees it: every clear of this run is gone once the game quits.
+    if (opt.data_dir.empty() && fallback_data)
+        print_error(game, "no folder to keep progress in (HOME and the account's home directory give none); "
+                          "progress lasts until the game quits");
     folder_lock lock;
     if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
 

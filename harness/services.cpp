@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include "engine/clocks.h"
 #include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
+#include "engine/core/resource_file.h"
 
 #ifndef QUILL_HARNESS_RESOURCES
 #define QUILL_HARNESS_RESOURCES "resources"
@@ -88,11 +87,8 @@ std::optional<std::string> overlay_resources::load_text(std::string_view path) c
 {
     if (auto it = texts.find(path); it != texts.end()) return it->second;
     if (!use_resource_folder) return std::nullopt;
-    std::ifstream in(root_ + "/" + std::string(path) + ".txt", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    // As the game reads its resources, so that a test or a soak meets the same refusals.
+    return engine::read_resource_file(root_ + "/" + std::string(path) + ".txt", engine::resource_kind::text).text;
 }
 
 std::string get_image_name(const engine::sprite_renderer* r)

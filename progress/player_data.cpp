@@ -124,7 +124,11 @@ std::string player_data::find_damage(const engine::prefs& store, const engine::p
 {
     if (!reading.is_found) return "no store";
     if (!reading.is_readable) return "unreadable: " + reading.reason;
-    if (reading.skipped_lines > 0) return "skipped lines: " + std::to_string(reading.skipped_lines);
+    // A damaged line under a key the game never reads back costs nothing.
+    const auto unread = std::count_if(reading.damaged_keys.begin(), reading.damaged_keys.end(),
+                                      [](const std::string& key) { return is_unread_key(key); });
+    if (const int costly = reading.skipped_lines - static_cast<int>(unread); costly > 0)
+        return "skipped lines: " + std::to_string(costly);
     if (is_version_damaged(store, reading)) return "damaged version";
     // A version of 0 is what vertioncheck takes for none (the game never writes it).
     if (store.get_int(version_key, 0) == 0) return std::string(no_version_damage);
@@ -135,6 +139,30 @@ std::string player_data::find_damage(const engine::prefs& store, const engine::p
     return "";
 }
 
+bool player_data::is_unread_key(std::string_view key)
+{
+    // The dummy copies, and what only the save itself reads (rank, experience, save count).
+    static constexpr std::string_view names[] = {"tmp000", "tmp001", "hint_num_dummy", "clear_bonus_num_dummy",
+                                                 "player_rank", "player_rank_exp", "save_count"};
+    for (const std::string_view name : names)
+        if (key == get_key(name)) return true;
+    return false;
+}
+
+long long player_data::get_kept_progress(const engine::prefs& store, const engine::prefs_reading& reading)
+{
+    if (!reading.is_found || !reading.is_readable) return -1;
+    // What vertioncheck would erase keeps nothing.
+    if (!is_version_damaged(store, reading) && store.get_int(version_key, 0) == 0) return 0;
+    long long kept = 0;
+    for (int b = 0; b < block_count; ++b) {
+        const stage_line_reading r = read_stage_line(b, store.get_string(get_block_key(b), missing_line), false);
+        if (!r.is_passed) continue;
+        for (const int state : r.entries) kept += std::clamp(state, 0, 2);
+    }
+    return kept;
+}
+
 void player_data::choose_generation()
 {
     engine::prefs* store = get_store();
@@ -142,6 +170,7 @@ void player_data::choose_generation()
     const engine::prefs_reading current = store->get_reading();
     const std::string damage = find_damage(*store, current);
     if (damage.empty()) return;
+    const long long current_kept = get_kept_progress(*store, current);
 
     const engine::prefs_reading previous = store->load_generation(engine::prefs_generation::previous);
     std::string backup_damage = "no backup";
@@ -149,6 +178,12 @@ void player_data::choose_generation()
         backup_damage = find_damage(*store, previous);
         if (backup_damage.empty()) {
             log_line("LOAD BACKUP : ", damage);
+            return;
+        }
+        // Both damaged (or no store at all): the one that keeps more stages loads, the store
+        // when they keep as many, being the newer.
+        if (get_kept_progress(*store, previous) > current_kept) {
+            log_line("LOAD DAMAGED BACKUP : ", damage, " : ", backup_damage);
             return;
         }
         store->load_generation(engine::prefs_generation::current);
@@ -228,6 +263,15 @@ void player_data::load_daylytime(const std::string& text)
         binary ? engine::date_time::from_binary(*binary, host::ctx->time) : std::nullopt;
     if (!t) {
         log_line("NO INT:", text);
+        return;
+    }
+    // A take sets the moment at most one interval ahead, so anything later was taken while
+    // the clock ran ahead; left alone it would hold the bonus back for as long as the clock
+    // was wrong.
+    const engine::date_time latest = host::ctx->time.get_now_local().add_hours(main::dayly_bonus_hours);
+    if (t->get_seconds_since(latest) > 0) {
+        log_line("daylytime ahead : ", t->format_iso(), " read as ", latest.format_iso());
+        main::nextdaylytime = latest;
         return;
     }
     main::nextdaylytime = *t;

@@ -1,6 +1,7 @@
 // player_data: moves all progress between the fields of main and the preference store.
 // At start-up it chooses between the store and its previous generation (a store that is
-// missing, unreadable or damaged gives way to a backup that loads clean), checks the version,
+// missing, unreadable or damaged gives way to a backup that loads clean, or that keeps more
+// stages when both are damaged), checks the version,
 // loads every saved field and writes two dummy keys; save_all writes everything back at each
 // save point and whenever progress is made (a hint spent, a first clear, a bonus taken).
 //
@@ -43,7 +44,8 @@ public:
 
     // ---- Operations ----------------------------------------------------------------------
     // Chooses what start-up loads: the store as it is, or its previous generation when the
-    // store is missing, unreadable or damaged and the previous one loads clean.
+    // store is missing, unreadable or damaged and the previous one loads clean, or is damaged
+    // too but keeps more stages.
     static void choose_generation();
     // Erases the store when it carries no version; a damaged version line reads as the
     // current version instead.
@@ -70,6 +72,12 @@ private:
     // Reads the stage line of block b (missing_line when there is none), logging what it
     // finds when logged is set.
     static stage_line_reading read_stage_line(int b, const std::string& line, bool logged);
+    // Whether the game never reads the value under key back into its state (a dummy copy,
+    // or a figure only the save itself uses), so that its damage costs nothing.
+    static bool is_unread_key(std::string_view key);
+    // The stage states a generation keeps when loaded (their sum over the blocks that load;
+    // 0 for one vertioncheck would erase, -1 for none that could be read).
+    static long long get_kept_progress(const engine::prefs& store, const engine::prefs_reading& reading);
     // Whether the store's version line is there but cannot be read.
     static bool is_version_damaged(const engine::prefs& store, const engine::prefs_reading& reading);
     // The store key of a logical field name; any other name is its own key; none for none.

@@ -86,6 +86,20 @@ void run_gameplay_finish()
     gamemain::game_step = gamemain::is_playend ? "result_init" : "end";
 }
 
+// Saves the state as it is once the bonus box has handed over its hint, so that a game
+// closed during the box keeps the hint; the counter and the hints go on showing the values
+// from before until the box's animation grants them.
+void save_with_bonus_granted()
+{
+    const int shown_hints = main::hint_num;
+    const int shown_count = main::clear_bonus_num;
+    hint_count::get_hint_num(bonus_hints);
+    main::clear_bonus_num = 0;
+    player_data::save_all();
+    main::hint_num = shown_hints;
+    main::clear_bonus_num = shown_count;
+}
+
 // The first clear of a stage counts towards the bonus box; every clear marks the stage.
 void record_clear()
 {
@@ -93,9 +107,11 @@ void record_clear()
     const int state = info ? *info : 0;
     log_line("CLAER", gamemain::is_clear, "  ", state);
     if (!gamemain::is_clear) return;
+    bool is_bonus_earned = false;
     if (state != stage_cleared) {
         ++main::clear_bonus_num;
         if (main::clear_bonus_num > bonus_every - 1) {
+            is_bonus_earned = true;
             gamemain::game_step = "result_step_bonus1";
             gamemain::wait_ctr = 0;
             gamemain::result_bonus_ctr = 0;
@@ -110,7 +126,8 @@ void record_clear()
             int* next = find_stage_info(main::stage_level + 1);
             if (next && *next == 0) *next = stage_open;
         }
-        player_data::save_all();
+        if (is_bonus_earned) save_with_bonus_granted();
+        else player_data::save_all();
     }
 }
 

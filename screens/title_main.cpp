@@ -19,7 +19,6 @@ namespace {
 // ---- Constants --------------------------------------------------------------------------
 
 constexpr std::string_view title_prefab = "title_obj";
-constexpr double bonus_interval_hours = 4;  // the daily bonus returns this long after a take
 constexpr int bonus_hints = 2;              // hints of the take button alone
 constexpr int bonus_hints_video = 4;        // hints after a watched video
 constexpr int review_hints = 5;             // thanks for a review
@@ -137,7 +136,7 @@ void title_main::title_main_finish()
 void title_main::open_bonus_panel()
 {
     // Charged now: however the panel is left, the next bonus is four hours away.
-    if (host::ctx) main::nextdaylytime = host::ctx->time.get_now_local().add_hours(bonus_interval_hours);
+    if (host::ctx) main::nextdaylytime = host::ctx->time.get_now_local().add_hours(main::dayly_bonus_hours);
     main::is_dayly_bonus_get_ok = false;
     dayly_bonus_step = bonus_choice;
     dayly_bonus_ctr = 0;

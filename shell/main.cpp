@@ -109,7 +109,9 @@ void main::on_start()
     call_if_set(table.save_dummy);
     if (host::ctx) host::ctx->target_frame_rate = 60;
     if (stage_info[1] == 0) stage_info[1] = 1;
-    for (int i = 0; i < max_stage - 1 && i + 1 < max_data_stage; ++i) {
+    // The stage after the last cleared one that is open; the last stage counts like any
+    // other, so a player with only it left is offered it.
+    for (int i = 0; i < max_stage && i + 1 < max_data_stage; ++i) {
         if (stage_info[static_cast<std::size_t>(i)] == 2 && stage_info[static_cast<std::size_t>(i) + 1] > 0)
             stage_level = i + 1;
     }

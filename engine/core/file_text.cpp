@@ -60,39 +60,53 @@ file_io& get_system_file_io()
 
 // ---- Whole-file read --------------------------------------------------------------------
 
-file_read read_whole_file(const std::string& path, std::size_t max_bytes, file_io& io)
+namespace {
+
+// The descriptor of path opened as read_whole_file opens it, checked to be a plain file of at
+// most max_bytes (its size in kind); -1 with out filled in otherwise.
+int open_plain_file(const std::string& path, std::size_t max_bytes, file_io& io, file_kind& kind, file_read& out)
 {
-    file_read out;
     int err = 0;
     const int fd = io.open_file(path, err);
     if (fd < 0) {
         out.is_missing = err == ENOENT;
         out.reason = std::strerror(err);
-        return out;
+        return -1;
     }
-    struct closer {
-        file_io& io;
-        int fd;
-        ~closer() { io.close_file(fd); }
-    } close_at_end{io, fd};
-
-    file_kind kind;
     if (!io.get_kind(fd, kind, err)) {
         out.reason = std::strerror(err);
-        return out;
-    }
-    if (!kind.is_regular) {
+    } else if (!kind.is_regular) {
         out.reason = "not a plain file";
-        return out;
-    }
-    if (kind.size > max_bytes) {
+    } else if (kind.size > max_bytes) {
         out.reason = "larger than " + std::to_string(max_bytes) + " bytes";
-        return out;
+    } else {
+        return fd;
     }
+    io.close_file(fd);
+    return -1;
+}
+
+// Closes a descriptor when it goes.
+struct closer {
+    file_io& io;
+    int fd;
+    ~closer() { io.close_file(fd); }
+};
+
+}  // namespace
+
+file_read read_whole_file(const std::string& path, std::size_t max_bytes, file_io& io)
+{
+    file_read out;
+    file_kind kind;
+    const int fd = open_plain_file(path, max_bytes, io, kind, out);
+    if (fd < 0) return out;
+    const closer close_at_end{io, fd};
 
     std::string text;
     text.resize(static_cast<std::size_t>(kind.size) + 1);
     std::size_t used = 0;
+    int err = 0;
     for (;;) {
         if (used == text.size()) {
             if (text.size() > max_bytes) {
@@ -115,6 +129,31 @@ file_read read_whole_file(const std::string& path, std::size_t max_bytes, file_i
     }
     text.resize(used);
     out.text = std::move(text);
+    return out;
+}
+
+file_read read_file_head(const std::string& path, std::size_t head_bytes, std::size_t max_bytes, file_io& io)
+{
+    file_read out;
+    file_kind kind;
+    const int fd = open_plain_file(path, max_bytes, io, kind, out);
+    if (fd < 0) return out;
+    const closer close_at_end{io, fd};
+
+    std::string head(head_bytes, '\0');
+    std::size_t used = 0;
+    int err = 0;
+    while (used < head_bytes) {
+        const long n = io.read_some(fd, head.data() + used, head_bytes - used, err);
+        if (n < 0) {
+            out.reason = std::strerror(err);
+            return out;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    head.resize(used);
+    out.text = std::move(head);
     return out;
 }
 

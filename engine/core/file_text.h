@@ -1,5 +1,5 @@
-// Reading a whole file as text, the one way the engine does it (templates, text resources,
-// the pointer script, the preference store). Anything that is not a plain file after links
+// Reading a whole file as text, the one way the engine does it (templates, resources, the
+// pointer script, the preference store). Anything that is not a plain file after links
 // are followed (a folder, a device, a FIFO, a socket) is refused before a byte is read, so
 // a link to /dev/zero or a pipe in a file's place can neither hang the game nor fill memory;
 // a file over the caller's limit is refused, and so is any read error part-way through, so a
@@ -58,6 +58,11 @@ struct file_read {
 
 // Reads the file at path whole, refusing anything but a plain file of at most max_bytes.
 file_read read_whole_file(const std::string& path, std::size_t max_bytes, file_io& io = get_system_file_io());
+
+// The first head_bytes of the file at path (fewer when it is shorter), opened and checked as
+// read_whole_file does, so that a file too large to read whole is refused here as well.
+file_read read_file_head(const std::string& path, std::size_t head_bytes, std::size_t max_bytes,
+                         file_io& io = get_system_file_io());
 
 // The file's bytes, or nothing when it cannot be read whole (see read_whole_file).
 std::optional<std::string> read_file_text(const std::string& path, std::size_t max_bytes);

@@ -1,9 +1,11 @@
 // Reading a PNG header: an 8-byte signature, then the IHDR chunk (length, "IHDR", width,
-// height, both big-endian), which the format requires to come first.
+// height, both big-endian), which the format requires to come first; and walking the chunks
+// (length, tag, data, CRC each) to the IEND that closes them.
 #include "engine/core/png_header.h"
 
 #include <cstdint>
-#include <fstream>
+
+#include "engine/core/resource_file.h"
 
 namespace engine {
 
@@ -30,12 +32,26 @@ std::optional<image_size> get_png_size(std::string_view head)
     return image_size{static_cast<int>(w), static_cast<int>(h)};
 }
 
+bool is_png_chunk_layout_whole(std::string_view bytes)
+{
+    if (bytes.size() < png_signature.size() || bytes.substr(0, png_signature.size()) != png_signature) return false;
+    constexpr std::size_t chunk_frame = 12;  // length, tag, CRC
+    for (std::size_t at = png_signature.size(); bytes.size() - at >= chunk_frame;) {
+        const std::uint32_t length = get_u32_be(bytes, at);
+        if (length > INT32_MAX || length > bytes.size() - at - chunk_frame) return false;
+        if (bytes.substr(at + 4, 4) == "IEND") return true;
+        at += chunk_frame + length;
+    }
+    return false;
+}
+
 std::optional<image_size> read_png_size(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    char head[header_bytes];
-    if (!in.read(head, header_bytes)) return std::nullopt;
-    return get_png_size(std::string_view(head, header_bytes));
+    // Through the resource reader: a FIFO or a device under a picture's name would otherwise
+    // stop the game here, and a file too large to decode is no picture either.
+    const file_read head = read_resource_head(path, resource_kind::picture, header_bytes);
+    if (!head.text) return std::nullopt;
+    return get_png_size(*head.text);
 }
 
 }  // namespace engine

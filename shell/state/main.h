@@ -34,6 +34,7 @@ public:
     static constexpr int max_data_stage = 400;    // entries of stage_info kept in the save
     static constexpr int area_count = 5;          // display languages: area_tex_code 0 .. 4
     static constexpr int clear_bonus_every = 4;   // first clears per clear bonus: clear_bonus_num 0 .. 4
+    static constexpr double dayly_bonus_hours = 4;  // the daily bonus returns this long after a take
     static float touch_lv;                        // touch radius in virtual units
     static int inter_movie_timng;                 // interstitial every n-th game; <= 0 never
     static int review_stage;                      // clearing it raises the review request

@@ -8,6 +8,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -16,6 +21,7 @@
 #include "engine/gui.h"
 #include "engine/prefs_store.h"
 #include "engine/scratch_folder.h"
+#include "engine/window_events.h"
 
 namespace {
 
@@ -251,6 +257,58 @@ TEST_F(headless_run_test, windowed_on_the_dummy_driver_runs_the_frames_asked_for
     EXPECT_EQ(shot->w, 540);
     EXPECT_EQ(shot->h, 960);
     SDL_FreeSurface(shot);
+}
+
+// With HOME unset and XDG_DATA_HOME naming a file, SDL gives no preference folder: progress
+// goes below the account's home directory from the password database instead.
+TEST(data_folder, without_home_in_the_environment_it_lies_below_the_accounts_home)
+{
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string name = "quill-data-test-" + std::to_string(::getpid());
+    const std::string home = account->pw_dir;
+    const std::string expected = home + "/.local/share/" + name + "/" + name;
+    engine_testing::scratch_folder scratch;
+    engine_testing::write_text(scratch.get_file("a_file"), "");
+    ::unsetenv("HOME");
+    ::setenv("XDG_DATA_HOME", scratch.get_file("a_file").c_str(), 1);
+    const std::string folder = engine::get_default_data_folder(name);
+    std::error_code ec;
+    const bool made = std::filesystem::is_directory(expected, ec);
+    std::filesystem::remove_all(home + "/.local/share/" + name, ec);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(folder, expected);
+    EXPECT_TRUE(made);
+}
+
+// An account whose home cannot hold a folder ("nobody"'s is /nonexistent) and no HOME: the
+// windowed game says on stderr that progress lasts only until it quits.
+TEST_F(headless_run_test, windowed_with_no_folder_for_progress_says_so_on_stderr)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to play as the account nobody";
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chmod(res.get_path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opt.headless = false;
+        opt.frames = 2;
+        ::testing::internal::CaptureStderr();
+        const int status = engine::run_app(opt, game);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (status != 0) ::_exit(11);
+        ::_exit(err.find("probe: no folder to keep progress in") == std::string::npos ? 12 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no account to play, 11: the run failed, 12: nothing said";
 }
 
 }  // namespace

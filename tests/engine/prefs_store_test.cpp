@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -231,9 +232,36 @@ TEST_F(prefs_store_test, the_backup_chosen_over_a_damaged_store_is_kept_by_the_n
     EXPECT_EQ(engine_testing::read_text(s->get_backup_path()), "n\tint\t1\n");
 }
 
-TEST_F(prefs_store_test, a_store_that_cannot_be_read_is_never_written_and_says_so_once)
+// A store that cannot be read is never written over: it is moved aside, said once on
+// stderr and in the log, and the session saves as usual; an earlier one kept aside stays.
+TEST_F(prefs_store_test, a_store_that_cannot_be_read_is_moved_aside_and_the_session_saves)
 {
-    std::filesystem::create_directories(get_store_file());  // a folder in the store's place
+    std::filesystem::create_directories(get_store_file() + "/inside");  // a folder in the store's place
+    engine_testing::write_text(get_store_file() + ".unreadable", "an earlier one");
+    ::testing::internal::CaptureStderr();
+    auto s = reopen();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s->get_reading().is_readable);
+    s->set_int("n", 1);
+    EXPECT_TRUE(s->flush());
+    s->set_int("n", 2);
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->get_int("n", 0), 2);
+    EXPECT_TRUE(std::filesystem::is_directory(get_store_file() + ".unreadable.2/inside"));
+    EXPECT_EQ(engine_testing::read_text(get_store_file() + ".unreadable"), "an earlier one");
+    EXPECT_NE(said.find("kept as " + get_store_file() + ".unreadable.2"), std::string::npos) << said;
+    int kept = 0;
+    for (const std::string& l : log.lines) kept += l.starts_with("PREFS KEPT ASIDE: ");
+    EXPECT_EQ(kept, 1);
+}
+
+// When it cannot even be moved aside (here: every name to keep it under is taken), every
+// flush of the session is skipped, logged once, and the file is left as it was.
+TEST_F(prefs_store_test, a_store_that_cannot_be_read_nor_moved_is_never_written_and_says_so_once)
+{
+    std::filesystem::create_directories(get_store_file());
+    engine_testing::write_text(get_store_file() + ".unreadable", "");
+    for (int n = 2; n <= 100; ++n) engine_testing::write_text(get_store_file() + ".unreadable." + std::to_string(n), "");
     auto s = reopen();
     EXPECT_FALSE(s->get_reading().is_readable);
     s->set_int("n", 1);
@@ -244,6 +272,22 @@ TEST_F(prefs_store_test, a_store_that_cannot_be_read_is_never_written_and_says_s
     int failed = 0;
     for (const std::string& l : log.lines) failed += l.starts_with("PREFS FLUSH FAILED: not written");
     EXPECT_EQ(failed, 1);
+}
+
+// A folder in the backup's place costs the previous generation, never a save: every flush
+// writes the store, and that is logged once.
+TEST_F(prefs_store_test, a_folder_in_the_backups_place_never_stops_a_save)
+{
+    std::filesystem::create_directories(get_store_file() + engine::file_prefs::backup_suffix);
+    auto s = reopen();
+    for (int n = 1; n <= 3; ++n) {
+        s->set_int("n", n);
+        EXPECT_TRUE(s->flush()) << n;
+        EXPECT_EQ(reopen()->get_int("n", 0), n);
+    }
+    int logged = 0;
+    for (const std::string& l : log.lines) logged += l.starts_with("PREFS BACKUP NOT MADE: ");
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(prefs_store_test, a_store_that_is_a_link_stays_one_and_its_target_is_replaced_beside_it)
@@ -271,6 +315,31 @@ TEST_F(prefs_store_test, a_second_lock_on_one_folder_is_refused_until_the_first_
     EXPECT_EQ(second.lock_folder(dir.get_path(), error), engine::folder_lock::result::in_use);
     first.unlock_folder();
     EXPECT_EQ(second.lock_folder(dir.get_path(), error), engine::folder_lock::result::locked);
+}
+
+// A lock file left by another account (root's, say) that the player may only read still
+// keeps a second game out. The player is played by the account "nobody" in a child process.
+TEST_F(prefs_store_test, a_lock_file_the_player_cannot_write_still_locks_the_folder)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to leave a file another account cannot write";
+    constexpr uid_t nobody = 65534;
+    engine_testing::write_text(dir.get_file(engine::folder_lock::file_name), "");
+    ASSERT_EQ(::chmod(dir.get_file(engine::folder_lock::file_name).c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.get_path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        engine::folder_lock first, second;
+        std::string error;
+        if (first.lock_folder(dir.get_path(), error) != engine::folder_lock::result::locked) ::_exit(11);
+        if (second.lock_folder(dir.get_path(), error) != engine::folder_lock::result::in_use) ::_exit(12);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no account to play, 11: not locked, 12: a second lock was taken";
 }
 
 // ---- Whole-file reads -------------------------------------------------------------------

@@ -429,6 +429,30 @@ TEST(player_data, an_unusable_bonus_moment_keeps_the_start_value)
     }
 }
 
+// A moment further ahead than one bonus interval can only come from a clock that ran ahead
+// when the bonus was taken: it loads as one interval from now, so the bonus is not held
+// back for as long as the clock was wrong. Up to the interval it loads as stored.
+TEST(player_data, a_bonus_moment_beyond_one_interval_loads_as_one_interval_from_now)
+{
+    struct ahead_case {
+        double hours_ahead;  // of the stored moment, from now
+        bool is_clamped;
+    };
+    const ahead_case cases[] = {{-30, false}, {0, false}, {3.5, false}, {4, false}, {4.01, true}, {34.0 * 365 * 24, true}};
+    for (const ahead_case& c : cases) {
+        test_context t;
+        const date_time stored = t.clock.now.add_hours(c.hours_ahead);
+        t.store.values["soft_version"] = 1;
+        t.store.values["tmp018"] = std::to_string(stored.to_binary(t.clock));
+        main::nextdaylytime = get_start_daylytime();
+        player_data::load_all();
+        EXPECT_EQ(main::nextdaylytime, c.is_clamped ? t.clock.now.add_hours(4) : stored) << c.hours_ahead;
+        bool logged = false;
+        for (const std::string& line : t.log.lines) logged = logged || line.starts_with("daylytime ahead : ");
+        EXPECT_EQ(logged, c.is_clamped) << c.hours_ahead;
+    }
+}
+
 // ---- Disguised counters -----------------------------------------------------------------
 
 TEST(player_data, only_the_disguised_counters_are_read_back)

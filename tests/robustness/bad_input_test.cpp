@@ -199,16 +199,22 @@ std::array<int, main::max_data_stage> get_expected_stages(const std::string& run
     return out;
 }
 
-// The real file calls, with the store's own file failing the way a case asks: its open
-// refused, or a read error once 400 bytes have been read. The backup reads normally.
+// The real file calls, with the store's own file or its backup failing the way a case asks:
+// the open refused every time or once, or a read error once 400 bytes have been read.
 class failing_store_io : public engine::file_io {
 public:
     explicit failing_store_io(std::string place) : place_(std::move(place)) {}
     int open_file(const std::string& path, int& err) override
     {
         const bool is_store = path.ends_with(engine::file_prefs::file_name);
-        if (is_store && place_ == "denied") {
+        const bool is_backup = path.ends_with(engine::file_prefs::backup_suffix);
+        if ((is_store && place_ == "denied") || (is_backup && place_ == "backup_denied")) {
             err = EACCES;
+            return -1;
+        }
+        if (((is_store && place_ == "flaky") || (is_backup && place_ == "backup_flaky")) && !has_failed_) {
+            has_failed_ = true;
+            err = EIO;
             return -1;
         }
         const int fd = sys_.open_file(path, err);
@@ -237,6 +243,7 @@ public:
 private:
     engine::file_io& sys_ = engine::get_system_file_io();
     std::string place_;
+    bool has_failed_ = false;  // the one failure of a flaky open has happened
     int cut_fd_ = -1;
     std::size_t read_ = 0;
 };
@@ -254,6 +261,12 @@ void place_store(const store_case& c, const std::string& folder)
         ASSERT_EQ(mkfifo(store.c_str(), 0644), 0);
     }
     if (c.place == "zero_link") std::filesystem::create_symlink("/dev/zero", store);
+    if (c.place == "backup_folder") std::filesystem::create_directories(store + engine::file_prefs::backup_suffix);
+    // Leftovers in the lock's place.
+    const std::string lock = folder + "/" + engine::folder_lock::file_name;
+    if (c.place == "lock_folder") std::filesystem::create_directories(lock);
+    if (c.place == "lock_link") std::filesystem::create_symlink(store, lock);
+    if (c.place == "lock_dangling") std::filesystem::create_symlink(folder + "/gone", lock);
 }
 
 // Loads folder's store the way start-up does, through io.
@@ -273,6 +286,8 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
 {
     const store_case& c = GetParam();
     testing::test_context t;
+    // The stores were saved on the evening their bonus was taken, and load that evening.
+    t.clock.now = engine::date_time::from_civil({2026, 1, 15, 20, 0, 0}, engine::time_kind::local);
     const engine_testing::scratch_folder scratch;  // its own folder, whatever else runs at once
     const std::string folder = scratch.get_path();
     place_store(c, folder);
@@ -282,13 +297,18 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
     const std::string store_before = is_plain ? read_file(store_path) : "";
     const std::string backup_before = read_file(backup_path);
 
+    // Whatever lies in the lock's place, one game holds the folder and a second is refused.
+    engine::folder_lock first, second;
+    std::string lock_error;
+    ASSERT_EQ(first.lock_folder(folder, lock_error), engine::folder_lock::result::locked) << lock_error;
+    EXPECT_EQ(second.lock_folder(folder, lock_error), engine::folder_lock::result::in_use);
+
     // The game's own file store in place of the test's memory store.
     failing_store_io io(c.place);
     engine::file_prefs store(folder, t.log, io);
     engine::context ctx = t.get_context_on(store);
     host::ctx = &ctx;
     load_store(store);
-    const auto loaded = main::stage_info;
     EXPECT_EQ(main::hint_num, c.hint_num) << c.what;
     EXPECT_EQ(main::clear_bonus_num, c.clear_bonus_num);
     EXPECT_EQ(main::stage_info, get_expected_stages(c.stage_info));
@@ -297,24 +317,40 @@ TEST_P(damaged_store, loads_as_its_table_says_and_a_save_loses_nothing_more)
     for (const std::string& line : t.log.lines) logged = logged || line.starts_with(c.log);
     EXPECT_TRUE(logged) << "no log line starts with \"" << c.log << "\"";
 
-    // A save, then a start-up: a store that could not be read is left as it was, with its
-    // backup; any other comes back with exactly the stages it loaded.
+    // Progress made, two saves, then a start-up: a file that could not be read is kept
+    // byte for byte under another name, a backup that was loaded is still the backup after
+    // the first save, and the start-up brings back exactly what was saved.
+    const bool is_backup_loaded = c.log.starts_with("LOAD BACKUP") || c.log.starts_with("LOAD DAMAGED BACKUP");
+    main::stage_info[390] = 1;
+    main::hint_num = main::hint_num == 999 ? 998 : main::hint_num + 1;
+    const auto saved = main::stage_info;
+    const int saved_hints = main::hint_num;
     player_data::save_all();
-    const bool is_unreadable = c.place != "file" && c.place != "none";
-    if (is_unreadable) {
-        EXPECT_EQ(read_file(backup_path), backup_before);
-        if (is_plain) {
-            EXPECT_EQ(read_file(store_path), store_before);
-        }
-        EXPECT_FALSE(std::filesystem::exists(backup_path) && c.backup == "-") << "a backup was written";
-    } else {
-        engine::file_prefs again(folder, t.log);
-        engine::context next = t.get_context_on(again);
-        host::ctx = &next;
-        load_store(again);
-        EXPECT_EQ(main::stage_info, loaded) << "the save lost stages";
-        EXPECT_EQ(player_data::find_damage(again, again.get_reading()), "");
+    if (is_backup_loaded) {
+        EXPECT_EQ(read_file(backup_path), backup_before) << "the backup loaded was replaced";
     }
+    const bool is_store_refused = c.place == "denied" || c.place == "cut_at_400" || !is_plain;
+    EXPECT_FALSE(is_store_refused && std::filesystem::exists(backup_path) && c.backup == "-")
+        << "the unreadable store became the backup";
+    player_data::save_all();
+    const std::string aside = store_path + ".unreadable";
+    if (is_store_refused) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << "the unreadable store was not kept";
+        if (is_plain) {
+            EXPECT_EQ(read_file(aside), store_before);
+        }
+    }
+    if (c.place == "backup_denied") {
+        EXPECT_EQ(read_file(backup_path + ".unreadable"), backup_before) << "the unreadable backup was not kept";
+    }
+
+    engine::file_prefs again(folder, t.log);
+    engine::context next = t.get_context_on(again);
+    host::ctx = &next;
+    load_store(again);
+    EXPECT_EQ(main::stage_info, saved) << "the save lost stages";
+    EXPECT_EQ(main::hint_num, saved_hints) << "the save lost hints";
+    EXPECT_EQ(player_data::find_damage(again, again.get_reading()), "");
     host::ctx = t.ctx;
 }
 

@@ -122,16 +122,19 @@ TEST(game_result, only_a_first_clear_counts_and_the_fourth_opens_the_box)
         const char* log;
         const char* next;
         int saves;  // a first clear is saved at once, with the next stage open
+        int count_saved;  // the box's hint is saved as earned, its count gone back to 0
+        int hints_saved;
     };
     const clear_case cases[] = {
-        {0, 1, 1, "CLAERTrue  1", "result_step", 1},
-        {1, 1, 2, "CLAERTrue  1", "result_step", 1},
-        {2, 1, 3, "CLAERTrue  1", "result_step", 1},
-        {3, 1, 4, "CLAERTrue  1", "result_step_bonus1", 1},
-        {3, 2, 3, "CLAERTrue  2", "result_step", 0},  // cleared before: no count, no box
+        {0, 1, 1, "CLAERTrue  1", "result_step", 1, 1, 5},
+        {1, 1, 2, "CLAERTrue  1", "result_step", 1, 2, 5},
+        {2, 1, 3, "CLAERTrue  1", "result_step", 1, 3, 5},
+        {3, 1, 4, "CLAERTrue  1", "result_step_bonus1", 1, 0, 6},
+        {3, 2, 3, "CLAERTrue  2", "result_step", 0, 0, 0},  // cleared before: no count, no box
     };
     for (const clear_case& c : cases) {
         game g;
+        main::hint_num = 5;
         main::clear_bonus_num = c.count_before;
         main::stage_info[8] = c.state_before;
         g.begin_result(8);
@@ -144,8 +147,10 @@ TEST(game_result, only_a_first_clear_counts_and_the_fourth_opens_the_box)
         EXPECT_EQ(main::stage_info[8], 2);
         EXPECT_EQ(g.t.store.flush_count, c.saves);
         EXPECT_EQ(main::stage_info[9], c.saves);
+        EXPECT_EQ(main::hint_num, 5);  // a box's hint shows once it has flown
         if (c.saves == 1) {
-            EXPECT_EQ(g.t.store.get_int("tmp016", 0), player_data::bonus_disguise - c.count_after);
+            EXPECT_EQ(g.t.store.get_int("tmp016", 0), player_data::bonus_disguise - c.count_saved);
+            EXPECT_EQ(g.t.store.get_int("tmp013", 0), player_data::hint_disguise - c.hints_saved);
         }
     }
 }
@@ -227,6 +232,26 @@ TEST(game_bonus, runs_its_phases_grants_a_hint_and_hands_back_to_ok)
     g.step(ok_button);  // the very next frame is the 61st
     EXPECT_EQ(gamemain::game_step, "result_finish");
     EXPECT_EQ(main::clear_bonus_num, 0);  // the bookkeeping of frame 60 did not run again
+}
+
+// A game closed at any frame of the box starts again with the hint and the count at 0, and
+// its next first clear is the first of a new box.
+TEST(game_bonus, a_game_closed_during_the_box_keeps_its_hint)
+{
+    for (int frames_into_box : {0, 1, 100, 228}) {
+        game g;
+        main::clear_bonus_num = 3;
+        main::hint_num = 5;
+        g.begin_result(4);
+        g.idle(60 + frames_into_box);
+        ASSERT_EQ(gamemain::game_step, "result_step_bonus1") << frames_into_box;
+
+        main::hint_num = -1;
+        main::clear_bonus_num = -1;
+        player_data::load_all();  // what the next start-up reads
+        EXPECT_EQ(main::hint_num, 6) << frames_into_box;
+        EXPECT_EQ(main::clear_bonus_num, 0) << frames_into_box;
+    }
 }
 
 TEST(game_bonus, a_tap_skips_to_the_flight_from_phase_2_on_but_not_in_phase_1)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/progress_seed.h"
 #include "shell/main_calls.h"
 #include "shell/state/main.h"
 #include "support/test_context.h"
@@ -23,6 +24,21 @@ void run_frame(main& m)
 {
     m.run_sequencer();
     main::move_shutter();
+}
+
+// Start-up plays on from the open stage after the last cleared one, the last stage of the
+// pack included.
+TEST(sequencer, start_up_offers_the_open_stage_after_the_last_cleared_one)
+{
+    const std::pair<int, int> cases[] = {{0, 1}, {10, 11}, {248, 249}, {249, 250}, {250, 250}};  // cleared, offered
+    for (auto [cleared, offered] : cases) {
+        test_context t;
+        write_progress(cleared);
+        main::stage_level = 1;
+        main m;
+        m.on_start();
+        EXPECT_EQ(main::stage_level, offered) << cleared << " cleared";
+    }
 }
 
 TEST(sequencer, init_routes_first_launch_title_and_chosen_stage)

@@ -118,7 +118,9 @@ void make_save(int k)
         if (s + 1 < main::stage_info.size() && main::stage_info[s + 1] == 0) main::stage_info[s + 1] = 1;
         break;
     }
-    main::nextdaylytime = engine::date_time::from_civil({2026, 1, 1, 0, 0, 0}, engine::time_kind::local).add_hours(k);
+    // A moment of its own for every save, and before the clock's: one further ahead than a
+    // bonus interval loads as one interval from now.
+    main::nextdaylytime = engine::date_time::from_civil({2026, 1, 1, 0, 0, 0}, engine::time_kind::local).add_hours(-k);
     main::disp_info[static_cast<std::size_t>(k % 32)] = 1;
     player_data::save_all();
 }

@@ -1,0 +1,28 @@
+// Resource files by kind: the caps, and the reads through the bounded reader.
+#include "engine/core/resource_file.h"
+
+namespace engine {
+
+std::size_t get_resource_limit(resource_kind kind)
+{
+    switch (kind) {
+    case resource_kind::text: return max_text_bytes;
+    case resource_kind::object_template: return max_template_bytes;
+    case resource_kind::picture: return 16u << 20;  // the largest shipped is 100 KB; a 4096 x 4096 PNG fits
+    case resource_kind::sound: return 32u << 20;    // the music is 520 KB
+    case resource_kind::font: return 32u << 20;     // large system fonts with many scripts run to 20 MB
+    }
+    return 0;
+}
+
+file_read read_resource_file(const std::string& path, resource_kind kind, file_io& io)
+{
+    return read_whole_file(path, get_resource_limit(kind), io);
+}
+
+file_read read_resource_head(const std::string& path, resource_kind kind, std::size_t head_bytes, file_io& io)
+{
+    return read_file_head(path, head_bytes, get_resource_limit(kind), io);
+}
+
+}  // namespace engine

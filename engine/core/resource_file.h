@@ -1,0 +1,35 @@
+// The one way the engine opens a file of the game's resources or the system's fonts: every
+// picture, sound, font, template and text goes through the bounded whole-file reader (file_text.h),
+// which opens without blocking, refuses what is not a plain file and anything over the cap
+// of its kind, and fails on a read error part-way. The decoders then read the bytes from
+// memory, so no file can make one wait on a pipe or read past the file's end. Each kind's
+// cap is a few times the largest such file the game ships or finds on a system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/file_text.h"
+
+namespace engine {
+
+// What a resource file holds, for its size cap.
+enum class resource_kind {
+    text,             // a stage text or other text resource
+    object_template,  // an object template (.prefab)
+    picture,          // a PNG image
+    sound,            // an Ogg Vorbis or WAV clip (music included)
+    font,             // a TrueType or OpenType font
+};
+
+// The largest file of the kind that is read.
+std::size_t get_resource_limit(resource_kind kind);
+
+// The whole file at path, or why not (see read_whole_file).
+file_read read_resource_file(const std::string& path, resource_kind kind, file_io& io = get_system_file_io());
+
+// The first head_bytes of the file at path, opened and checked as read_resource_file does.
+file_read read_resource_head(const std::string& path, resource_kind kind, std::size_t head_bytes,
+                             file_io& io = get_system_file_io());
+
+}  // namespace engine
