@@ -85,7 +85,7 @@ void restart_play()
     if (quill_main::play_num != quill_main::hint_play_num) {
         if (quill_main::restart_count < std::numeric_limits<int>::max()) ++quill_main::restart_count;
         if (quill_main::restart_count % restarts_per_inter == 0) {
-            quill_main::quill_step = "inter_koukoku_init";
+            quill_main::quill_step = quill_main::step_inter_init;
             log_line("koukoku go");
         }
         log_line("koukoku count up ", quill_main::restart_count, "  ", quill_main::restart_count % restarts_per_inter);
@@ -117,7 +117,7 @@ void give_hint()
     quill_main::is_hint = true;
     quill_main::replay_answer();
     log_line("HINT PLAYUP", quill_main::disp_play_num, "  ", quill_main::play_num);
-    quill_main::quill_step = "hint";
+    quill_main::quill_step = quill_main::step_hint;
 }
 
 // Runs the action of the pressed row; true when it leaves the stage for the title.
@@ -150,9 +150,9 @@ bool run_button(int row)
 bool run_sub_step(int pressed, bool press_on, float press_x, float press_y)
 {
     std::string& step = quill_main::quill_step;
-    if (step == "init") {
-        step = "play";
-    } else if (step == "play") {
+    if (step == quill_main::step_init) {
+        step = quill_main::step_play;
+    } else if (step == quill_main::step_play) {
         if (pressed >= 0) return run_button(pressed);
         if (quill_main::is_zoom) {
             quill_main::apply_pan(press_on, press_x, press_y);
@@ -160,19 +160,19 @@ bool run_sub_step(int pressed, bool press_on, float press_x, float press_y)
             if (quill_main::apply_touch_rule(press_x, press_y) == touch_result::start_taken)
                 play_se(quill_main::se_start_point);
         }
-    } else if (step == "hint") {
+    } else if (step == quill_main::step_hint) {
         if (quill_main::disp_play_num >= quill_main::play_num) {
             quill_main::is_hint = false;
-            step = "play";
+            step = quill_main::step_play;
         }
-    } else if (step == "inter_koukoku_init") {
+    } else if (step == quill_main::step_inter_init) {
         koukoku::start_inter_disp();
         log_line("koukoku start");
-        step = "inter_koukoku_step";
-    } else if (step == "inter_koukoku_step") {
+        step = quill_main::step_inter;
+    } else if (step == quill_main::step_inter) {
         if (!koukoku::now_inter_play()) {
             log_line("koukou end");
-            step = "play";
+            step = quill_main::step_play;
         }
     }
     return false;
@@ -220,7 +220,7 @@ bool run_clear_wait()
 
 void quill_main::quill_main_init()
 {
-    quill_step = "init";
+    quill_step = step_init;
     play_reset();
     reset_buttons(blist);
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "puzzle/rules/board_view.h"
 #include "puzzle/rules/drawstate.h"
@@ -51,8 +52,16 @@ public:
     static inline board_view game_view{};      // its board view
     static inline drawstate game_drawstate{};  // what the drawing keeps between frames
 
+    // ---- The screen's sub-steps (quill_step) -------------------------------------------------
+    static constexpr std::string_view step_none = "non";                 // before the first game
+    static constexpr std::string_view step_init = "init";                // built; play begins next frame
+    static constexpr std::string_view step_play = "play";                // the player draws
+    static constexpr std::string_view step_hint = "hint";                // a hint's moves are being drawn
+    static constexpr std::string_view step_inter_init = "inter_koukoku_init";  // an interstitial is due
+    static constexpr std::string_view step_inter = "inter_koukoku_step";       // it is on screen
+
     // ---- The screen's own state --------------------------------------------------------------
-    static inline std::string quill_step = "non";  // sub-step of the screen
+    static inline std::string quill_step{step_none};  // sub-step of the screen
     static inline int loop_count = 0;              // generation of the screen's objects
     static inline int anime_ctr = 0;               // counts every step; drawing pulses
     static inline int clear_wait = 0;              // frames since completion

@@ -20,7 +20,7 @@ namespace quill {
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string gamemain::game_step = "init";
+std::string gamemain::game_step{step_init};
 int gamemain::stage_count = 0;
 int gamemain::wait_ctr = 0;
 
@@ -83,7 +83,7 @@ void run_gameplay_finish()
     // result over the board.
     if (!gamemain::is_playend && !is_shutter_closed()) return;
     quill_main::quill_stage_end();
-    gamemain::game_step = gamemain::is_playend ? "result_init" : "end";
+    gamemain::game_step = gamemain::is_playend ? gamemain::step_result_init : gamemain::step_end;
 }
 
 // Saves the state as it is once the bonus box has handed over its hint, so that a game
@@ -112,7 +112,7 @@ void record_clear()
         ++main::clear_bonus_num;
         if (main::clear_bonus_num > bonus_every - 1) {
             is_bonus_earned = true;
-            gamemain::game_step = "result_step_bonus1";
+            gamemain::game_step = gamemain::step_result_bonus;
             gamemain::wait_ctr = 0;
             gamemain::result_bonus_ctr = 0;
             gamemain::result_bonus_step = 0;
@@ -145,7 +145,7 @@ void run_result_step()
         gamemain::is_result = true;
     }
     if (gamemain::wait_ctr == result_book_frame) record_clear();
-    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = "result_finish";
+    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = gamemain::step_result_finish;
 }
 
 void run_result_bonus()
@@ -186,7 +186,7 @@ void run_result_bonus()
         player_data::save_all();
         step = phase_start;
         gamemain::wait_ctr = result_book_frame;
-        gamemain::game_step = "result_step";
+        gamemain::game_step = gamemain::step_result;
         break;
     }
     if (step != p) ctr = 0;
@@ -196,7 +196,7 @@ void run_result_finish()
 {
     if (!is_shutter_closed()) return;
     main::banner_on = false;
-    gamemain::game_step = "end";
+    gamemain::game_step = gamemain::step_end;
     if (gamemain::is_clear) {
         if (main::disp_info[20] == 0 && main::stage_level == main::review_stage) main::inter_disp_type = 2;
         if (main::stage_level < main::max_stage) {
@@ -214,7 +214,7 @@ void run_result_finish()
 
 void gamemain::gamemain_init()
 {
-    game_step = "init";
+    game_step = step_init;
     is_clear = false;
     is_playend = false;
     is_result = false;
@@ -224,34 +224,34 @@ void gamemain::gamemain_init()
 
 bool gamemain::gamemain_step()
 {
-    const bool is_end = game_step == "end";
-    if (game_step == "init") {
+    const bool is_end = game_step == step_end;
+    if (game_step == step_init) {
         stage_data_work.is_ok = false;
-        game_step = "load";
-    } else if (game_step == "load") {
+        game_step = step_load;
+    } else if (game_step == step_load) {
         log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
-        game_step = "gameplay_init";
-    } else if (game_step == "gameplay_init") {
+        game_step = step_play_init;
+    } else if (game_step == step_play_init) {
         main::fade_on = false;
         is_clear = false;
         is_playend = false;
         quill_main::quill_stage_start();
-        game_step = "gameplay_step";
-    } else if (game_step == "gameplay_step") {
-        if (quill_main::quill_main_step()) game_step = "gameplay_finish";
-    } else if (game_step == "gameplay_finish") {
+        game_step = step_play;
+    } else if (game_step == step_play) {
+        if (quill_main::quill_main_step()) game_step = step_play_finish;
+    } else if (game_step == step_play_finish) {
         run_gameplay_finish();
-    } else if (game_step == "result_init") {
+    } else if (game_step == step_result_init) {
         result_bonus_step = 0;
         result_bonus_ctr = 0;
         wait_ctr = 0;
         main::fade_on = false;
-        game_step = "result_step";
-    } else if (game_step == "result_step") {
+        game_step = step_result;
+    } else if (game_step == step_result) {
         run_result_step();
-    } else if (game_step == "result_step_bonus1") {
+    } else if (game_step == step_result_bonus) {
         run_result_bonus();
-    } else if (game_step == "result_finish") {
+    } else if (game_step == step_result_finish) {
         run_result_finish();
     }
     // The rays of the result turn by this counter, which runs for the whole session; it starts

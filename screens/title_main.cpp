@@ -43,7 +43,7 @@ bool is_take_tap() { return main::press_trg && is_in_panel_button(take_bottom, t
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string title_main::title_step = "non";
+std::string title_main::title_step{screen_step::none};
 int title_main::loop_count = 0;
 int title_main::dayly_bonus_step = 0;
 int title_main::dayly_bonus_ctr = 0;
