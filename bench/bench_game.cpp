@@ -1,7 +1,7 @@
 // Walking the benchmarks' game from screen to screen.
 #include "bench/bench_game.h"
 
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 
 #include <fstream>
 #include <sstream>

@@ -27,7 +27,7 @@
 #include "shell/state/host.h"
 #include "shell/state/main.h"
 #include "harness/headless_world.h"
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 #include "harness/scratch_dir.h"
 #include "tools/soak/soak.h"
 
