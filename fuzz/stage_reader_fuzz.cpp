@@ -14,7 +14,7 @@
 
 namespace {
 
-using quill::gamemain;
+using quill::gamemain_state;
 using quill::load_stage_data;
 using quill::quill_main;
 using quill::stage_data;
@@ -81,7 +81,7 @@ void play_stage(const stage_data& s)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     s.reset();
     quill::stage_rows rows;
     const int r = load_stage_data::load_stage_text(text, &rows);

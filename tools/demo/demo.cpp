@@ -54,10 +54,10 @@ bool load_answer(const std::string& resources, int stage, std::vector<xy>& taps)
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
-    quill::gamemain::stage_data_work.reset();
+    quill::gamemain_state::stage_data_work.reset();
     if (quill::load_stage_data::load_stage_text(text.str()) != 0) return false;
     quill::quill_main::reset_view();
-    const quill::stage_data& s = quill::gamemain::stage_data_work;
+    const quill::stage_data& s = quill::gamemain_state::stage_data_work;
     taps.clear();
     for (int i = 0; i < s.anser_num; ++i) {
         const int p = s.anser[static_cast<std::size_t>(i)];
