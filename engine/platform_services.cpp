@@ -83,7 +83,7 @@ platform_kind get_platform_kind(std::string_view sdl_platform_name)
     return platform_kind::other;
 }
 
-platform_kind system_platform::get_kind() const { return get_platform_kind(SDL_GetPlatform()); }
+platform_kind system_platform::get_kind() const { return kind_ ? *kind_ : get_platform_kind(SDL_GetPlatform()); }
 
 void system_platform::open_url(std::string_view address)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,11 +78,15 @@ public:
     // Hands every address to be opened to opener instead of SDL (the browser page opens it
     // itself, inside the player's next tap); an empty one goes back to SDL.
     void set_url_opener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+    // Reports kind from now on instead of SDL's platform (a browser page knows the phone it
+    // runs on; SDL only knows it is in a browser).
+    void set_kind(platform_kind kind) { kind_ = kind; }
 
 private:
     tracer& trace_;
     bool open_urls_;
     std::function<void(const std::string&)> opener_;  // set: opens instead of SDL
+    std::optional<platform_kind> kind_;               // set: reported instead of SDL's
 };
 
 // The kind for SDL's platform name ("Android", "iOS", anything else).

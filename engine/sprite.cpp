@@ -15,7 +15,11 @@ sprite_cache::~sprite_cache() = default;
 
 const sprite* sprite_cache::find_sprite(std::string_view name)
 {
-    if (const auto it = cache_.find(name); it != cache_.end()) return it->second.get();
+    if (const auto it = cache_.find(name); it != cache_.end()) {
+        if (it->second || standing_in_.empty()) return it->second.get();
+        const auto shown = standing_in_.find(name);
+        return shown == standing_in_.end() ? nullptr : shown->second;
+    }
 
     std::unique_ptr<sprite> loaded;
     if (loader_) {
@@ -24,7 +28,27 @@ const sprite* sprite_cache::find_sprite(std::string_view name)
     }
     const sprite* result = loaded.get();
     cache_.emplace(std::string(name), std::move(loaded));
+    if (result) return result;
+    // The stand-in is an image of its own entry, which owns it; a stand-in of a stand-in is
+    // not followed, so a loop of them ends.
+    if (const auto s = stand_in_names_.find(name); s != stand_in_names_.end() && s->second != name) {
+        const std::string stand_in = s->second;
+        const auto own = cache_.find(stand_in);
+        result = own != cache_.end() ? own->second.get() : nullptr;
+        if (own == cache_.end() && loader_) {
+            std::unique_ptr<sprite> image = loader_->load_image(stand_in);
+            ++load_count_;
+            result = image.get();
+            cache_.emplace(stand_in, std::move(image));
+        }
+        if (result) standing_in_.emplace(std::string(name), result);
+    }
     return result;
+}
+
+void sprite_cache::set_stand_in(std::string_view name, std::string_view stand_in)
+{
+    stand_in_names_.insert_or_assign(std::string(name), std::string(stand_in));
 }
 
 bool sprite_cache::load_pixels(const sprite* image)
@@ -60,11 +84,17 @@ std::size_t sprite_cache::get_pixel_bytes() const
     return bytes;
 }
 
-void sprite_cache::unload_all() { cache_.clear(); }
+void sprite_cache::unload_all()
+{
+    standing_in_.clear();
+    cache_.clear();
+}
 
 void sprite_cache::forget_missing()
 {
+    standing_in_.clear();
     for (auto it = cache_.begin(); it != cache_.end();) it = it->second ? std::next(it) : cache_.erase(it);
+    ++forget_count_;
 }
 
 }  // namespace engine

@@ -105,12 +105,22 @@ public:
     // Forgets the names found missing, so that the next lookup of each asks the loader again
     // (the browser fetches some images only once they are asked for).
     void forget_missing();
+    // How many times forget_missing has run: a picture found missing (or standing in) before
+    // the count moved on may have a file now.
+    std::uint32_t get_forget_count() const { return forget_count_; }
+    // While NAME has no file, the image STAND_IN is shown in its place (the browser draws the
+    // first language's pictures until another language's have arrived); forget_missing asks
+    // for NAME's own file again.
+    void set_stand_in(std::string_view name, std::string_view stand_in);
 
 private:
     image_loader* loader_;
-    name_map<std::unique_ptr<sprite>> cache_;  // null: missing
+    name_map<std::unique_ptr<sprite>> cache_;   // null: missing
+    name_map<std::string> stand_in_names_;      // missing name -> the image shown instead
+    name_map<const sprite*> standing_in_;       // missing names found so far that have a stand-in
     int load_count_ = 0;
-    std::uint32_t sweep_ = 0;                  // sweeps of release_unused so far
+    std::uint32_t sweep_ = 0;                   // sweeps of release_unused so far
+    std::uint32_t forget_count_ = 0;            // runs of forget_missing so far
 };
 
 }  // namespace engine

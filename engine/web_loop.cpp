@@ -7,9 +7,10 @@
 // event handling serves here unchanged: the first finger is the pointer, a hidden page
 // neither steps nor plays sound.
 //
-// What only the page can do is left to the page (web/index.html): filling the store's folder
+// What only the page can do is left to the page (web/page.js): filling the store's folder
 // from IndexedDB before main() and copying it back after every flush, the one-tab lock,
-// opening an address inside the player's tap, unlocking sound on the first touch. The page
+// opening an address inside the player's tap, unlocking sound on the first touch, telling
+// the phone it runs on, fetching the pictures left out of the first download. The page
 // reaches the run through the functions exported at the end of this file, given the handle
 // that engine_started hands it.
 #include <cmath>
@@ -113,6 +114,15 @@ void queue_url_for_page(const std::string& address)
     EM_ASM({ if (Module.engine_queue_url) Module.engine_queue_url(UTF8ToString($0)); }, address.c_str());
 }
 
+// The phone the page runs on, as the browser tells it (SDL only knows it is in a browser).
+platform_kind ask_page_platform_kind()
+{
+    const int kind = EM_ASM_INT({ return Module.engine_platform_kind ? Module.engine_platform_kind() : 0; });
+    if (kind == 1) return platform_kind::iphone;
+    if (kind == 2) return platform_kind::android;
+    return platform_kind::other;
+}
+
 }  // namespace
 
 // ---- Start --------------------------------------------------------------------------------
@@ -170,6 +180,7 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
                                          SDL_GetWindowPixelFormat(r->window.get()), on_cpu, std::move(device), seed);
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
+    r->core->os.set_kind(ask_page_platform_kind());
     static_cast<sdl_image_loader&>(*r->core->images).set_miss_listener(tell_page_image_missing);
     r->events = std::make_unique<window_loop>(r->window.get(), r->renderer.get(), *r->core);
     fit_screen(*r);
@@ -206,6 +217,12 @@ EMSCRIPTEN_KEEPALIVE double engine_get_frame(engine::web_run* run) { return stat
 
 // The images the page has just put into the resource folder are looked for again.
 EMSCRIPTEN_KEEPALIVE void engine_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
+
+// Until the image NAME has come, the image STAND_IN is drawn in its place.
+EMSCRIPTEN_KEEPALIVE void engine_set_image_stand_in(engine::web_run* run, const char* name, const char* stand_in)
+{
+    run->core->game_session.sprites.set_stand_in(name, stand_in);
+}
 
 // Writes out what the trace and log files hold so far, for the page to read them.
 EMSCRIPTEN_KEEPALIVE void engine_flush_files(engine::web_run*) { std::fflush(nullptr); }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -116,8 +117,11 @@ public:
 
 class named_image_loader : public engine::image_loader {
 public:
+    std::set<std::string, std::less<>> missing;  // names that have no file (yet)
+
     std::unique_ptr<engine::sprite> load_image(std::string_view name) override
     {
+        if (missing.find(name) != missing.end()) return nullptr;
         return std::make_unique<named_sprite>(name);
     }
 };

@@ -52,24 +52,32 @@ pack="$out/pack"
 rm -rf "$pack"
 mkdir -p "$pack/images"
 cp -r "$root/resources" "$pack/resources"
-later_images() {  # the images of language $1 that wait for their first use
-  local l="$1"
-  (cd "$root/resources/image" && ls gam_how_"$l"[0-9].png tit_logo_b_0"$l".png rev_bd_0"$l".png \
-    com_ad_0"$l".png com_ad_1"$l".png 2>/dev/null)
-}
-{
-  printf '{'
-  for l in 1 2 3 4; do
-    names="$(later_images "$l")"
-    [ -n "$names" ] || continue
-    [ "$l" -gt 1 ] && printf ','
-    printf '"%s":[' "$l"
-    echo "$names" | sed 's/\.png$//; s/.*/"&"/' | paste -sd, - | tr -d '\n'
-    printf ']'
-    for f in $names; do mv "$pack/resources/image/$f" "$pack/images/$f"; done
-  done
-  printf '}\n'
-} > "$pack/image-sets.json"
+# image-sets.json: each language's set, and for each of its images the first language's
+# picture that stands in for it until the set has come (the language's digit set to 0).
+/usr/bin/python3 - "$root/resources/image" "$pack" <<'EOF_SETS'
+import json, os, re, sys
+images, pack = sys.argv[1], sys.argv[2]
+patterns = [  # the later images of language L, and how the first language's counterpart is named
+    (r"gam_how_(?P<l>[1-4])(\d)", lambda m: "gam_how_0" + m.group(2)),
+    (r"tit_logo_b_0(?P<l>[1-4])", lambda m: "tit_logo_b_00"),
+    (r"rev_bd_0(?P<l>[1-4])", lambda m: "rev_bd_00"),
+    (r"com_ad_([01])(?P<l>[1-4])", lambda m: "com_ad_" + m.group(1) + "0"),
+]
+sets, stand_ins = {}, {}
+for file in sorted(os.listdir(images)):
+    name = file[:-4] if file.endswith(".png") else None
+    for pattern, counterpart in patterns:
+        m = re.fullmatch(pattern, name or "")
+        if not m:
+            continue
+        sets.setdefault(m.group("l"), []).append(name)
+        if os.path.exists(os.path.join(images, counterpart(m) + ".png")):
+            stand_ins[name] = counterpart(m)
+        os.replace(os.path.join(pack, "resources", "image", file), os.path.join(pack, "images", file))
+with open(os.path.join(pack, "image-sets.json"), "w") as out:
+    json.dump({"sets": sets, "stand_ins": stand_ins}, out, separators=(",", ":"), sort_keys=True)
+    out.write("\n")
+EOF_SETS
 
 # ---- The game ----------------------------------------------------------------------------
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" \
@@ -80,7 +88,10 @@ cmake --build "$out/cmake" -j "$(nproc)" --target quill
 rm -rf "$site.new"
 mkdir -p "$site.new/icons"
 cp "$out/cmake/quill.js" "$out/cmake/quill.wasm" "$out/cmake/quill.data" "$site.new/"
-cp "$root/web/index.html" "$root/web/page.js" "$root/web/manifest.webmanifest" "$pack/image-sets.json" "$site.new/"
+cp "$root/web/page.js" "$root/web/saves.js" "$root/web/manifest.webmanifest" "$pack/image-sets.json" "$site.new/"
+# The page's splash shows the download's progress against the sizes of the two big files.
+sizes="{\"quill.wasm\":$(stat -c %s "$site.new/quill.wasm"),\"quill.data\":$(stat -c %s "$site.new/quill.data")}"
+sed -e "s|@SIZES@|$sizes|" "$root/web/index.html" > "$site.new/index.html"
 cp -r "$pack/images" "$site.new/images"
 # The icons phones ask for, from the game's own: the home screen's, the install prompt's, a
 # maskable one with the picture inside the safe circle, the browser tab's.
@@ -119,8 +130,10 @@ mv "$site.new" "$site"
 # What a first visit downloads, gzipped (the budget is 4 MB), and what waits for its first use.
 gzipped_mb() { local t=0 f; for f in "$@"; do t=$((t + $(gzip -9 -c "$site/$f" | wc -c))); done; awk -v b=$t 'BEGIN { printf "%.2f", b / 1e6 }'; }
 later="$(cd "$site" && find images -type f | LC_ALL=C sort)"
-echo "web: site in $site: a first visit downloads $(gzipped_mb $files sw.js) MB gzipped;" \
-  "the other languages' images $(gzipped_mb $later) MB more, when first used"
+first_frame_files="index.html saves.js page.js quill.js quill.wasm quill.data image-sets.json"
+echo "web: site in $site: $(gzipped_mb $first_frame_files) MB gzipped before the first frame;" \
+  "a first visit's offline copy $(gzipped_mb $files sw.js) MB in all;" \
+  "the other languages' images $(gzipped_mb $later) MB more, in the background once installed"
 
 # ---- Test, screenshots, serving ------------------------------------------------------------
 if [ $run_test -eq 1 ]; then

@@ -59,11 +59,14 @@ void screen_obj::on_frame()
 void screen_obj::set_tex_name(std::string_view tname)
 {
     if (!sp || !host::ctx) return;
-    // The same name as last time, and nobody has changed the picture since: the same image.
-    if (has_last_tex_ && sp->image == last_tex_image_ && tname.size() == last_tex_name_len_ &&
-        std::memcmp(tname.data(), last_tex_name_.data(), tname.size()) == 0)
+    // The same name as last time, nobody has changed the picture since, and the cache has not
+    // been told that missing pictures may have arrived: the same image.
+    engine::sprite_cache& sprites = host::ctx->sprites;
+    if (has_last_tex_ && sp->image == last_tex_image_ && last_tex_forgets_ == sprites.get_forget_count() &&
+        tname.size() == last_tex_name_len_ && std::memcmp(tname.data(), last_tex_name_.data(), tname.size()) == 0)
         return;
-    sp->image = host::ctx->sprites.find_sprite(tname);
+    sp->image = sprites.find_sprite(tname);
+    last_tex_forgets_ = sprites.get_forget_count();
     has_last_tex_ = tname.size() <= last_tex_name_.size();
     if (has_last_tex_) {
         std::memcpy(last_tex_name_.data(), tname.data(), tname.size());

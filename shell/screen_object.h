@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,7 @@ private:
     std::array<char, 40> last_tex_name_{};
     std::size_t last_tex_name_len_ = 0;
     const void* last_tex_image_ = nullptr;
+    std::uint32_t last_tex_forgets_ = 0;  // the image cache's forget count at that lookup
     bool has_last_tex_ = false;
 
 protected:

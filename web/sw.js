@@ -1,15 +1,19 @@
 // The service worker: the site in one cache, so that a second visit plays without a network
 // and the page can be added to the home screen. Every file of the first download is cached at
-// install; the images of other languages, fetched when the game first asks for them, as they
-// come. web.sh writes the file list and a version made from the files' contents in place of
-// the two markers below; a new build gets a new cache, and the old one is dropped once the
-// new one is whole.
+// install, fetched past the browser's HTTP cache: a host that lets files be cached for a while
+// must not put the last build's files into the new build's cache. The images of other
+// languages come when the page asks for them to be kept (once this worker is active) or when
+// the game first asks for one. web.sh writes the file list and a version made from the files'
+// contents in place of the two markers below; a new build gets a new cache, and the old one
+// is dropped once the new one is whole.
 'use strict';
 const cache_name = 'quill-@VERSION@';
 const site_files = [@FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cache_name).then((cache) => cache.addAll(site_files)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(cache_name)
+    .then((cache) => cache.addAll(site_files.map((file) => new Request(file, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -17,6 +21,17 @@ self.addEventListener('activate', (event) => {
     .then((names) => Promise.all(names.filter((n) => n.startsWith('quill-') && n !== cache_name)
       .map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
+});
+
+// The page asks for files to be kept ({ keep: [...] }): those not in the cache yet are
+// fetched in the background, and the page's port is told 'cached' or 'failed' at the end.
+self.addEventListener('message', (event) => {
+  const files = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const port = event.ports && event.ports[0];
+  event.waitUntil(caches.open(cache_name).then((cache) => Promise.all(files.map((file) => cache.match(file)
+    .then((hit) => hit || cache.add(new Request(file, { cache: 'reload' }))))))
+    .then(() => { if (port) port.postMessage('cached'); },
+          () => { if (port) port.postMessage('failed'); }));
 });
 
 // The cache first (the page's address options are ignored for the match), then the network;

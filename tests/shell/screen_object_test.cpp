@@ -169,5 +169,69 @@ TEST_F(retire_fixture, old_generation_leaves_one_frame_after_the_counter_moves_e
     EXPECT_EQ(t.world->get_object_count(), with_probe);
 }
 
+// ---- Pictures that arrive late ------------------------------------------------------------
+
+// Names the same picture every frame, as the banner and the how-to panel do.
+class picture_probe_obj : public screen_obj {
+public:
+    static std::string picture;  // the name every probe asks for
+
+protected:
+    int get_default_order() const override { return 150; }
+    void apply_id_rule() override { set_tex_name(picture); }
+    int get_generation() const override { return 0; }
+};
+std::string picture_probe_obj::picture;
+
+class late_picture_fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.prefabs->register_behaviour("picture_probe_obj", [] { return std::make_unique<picture_probe_obj>(); });
+        t.prefabs->add_prefab(engine::prefab::parse("picture_probe_obj", "behaviour = picture_probe_obj\n"));
+    }
+    std::string get_shown(const screen_obj* o) { return testing::get_image_name(o->sp); }
+    test_context t;
+};
+
+TEST_F(late_picture_fixture, a_picture_that_arrives_shows_on_objects_that_asked_for_it_before)
+{
+    // The browser puts a picture into the resource folder after the object first asked for
+    // it, then has the cache forget what it found missing: the object on screen must show it.
+    picture_probe_obj::picture = "com_ad_01";
+    t.images.missing = {"com_ad_01"};
+    const screen_obj* o = load_screen_prefab("picture_probe_obj", 1, 0, 0, 0, 0, 0);
+    ASSERT_NE(o, nullptr);
+    t.run_frames(2);
+    EXPECT_EQ(get_shown(o), "");
+
+    t.images.missing.clear();
+    t.run_frames(2);
+    EXPECT_EQ(get_shown(o), "") << "still known missing until the cache is told";
+    t.sprites.forget_missing();
+    t.run_frames(1);
+    EXPECT_EQ(get_shown(o), "com_ad_01");
+}
+
+TEST_F(late_picture_fixture, a_stand_in_shows_until_the_picture_itself_arrives)
+{
+    picture_probe_obj::picture = "gam_how_20";
+    t.sprites.set_stand_in("gam_how_20", "gam_how_00");
+    t.images.missing = {"gam_how_20"};
+    const screen_obj* o = load_screen_prefab("picture_probe_obj", 1, 0, 0, 0, 0, 0);
+    ASSERT_NE(o, nullptr);
+    t.run_frames(2);
+    EXPECT_EQ(get_shown(o), "gam_how_00");
+
+    t.sprites.forget_missing();  // a fetch that failed: still missing, still the stand-in
+    t.run_frames(1);
+    EXPECT_EQ(get_shown(o), "gam_how_00");
+
+    t.images.missing.clear();
+    t.sprites.forget_missing();
+    t.run_frames(1);
+    EXPECT_EQ(get_shown(o), "gam_how_20");
+}
+
 }  // namespace
 }  // namespace quill

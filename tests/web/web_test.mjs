@@ -3,12 +3,19 @@
 // A fresh browser leaves the first-launch settings, taps play, closes how-to panel 0, draws
 // stage 1 with one finger, closes the result and is back on the title; a tap on the banner
 // opens its address inside that tap; another language's images come when asked for; a reload
-// finds stage 1 cleared and stage 2 open; a second tab is told it does not save; and with the
-// network cut the page reloads and plays on to stage 10, its progress kept. Any
-// page error or console error fails the run. Screenshots of the title, the play screen and
-// the result go to --out; the figures (first frame, frames a second, memory) are printed.
+// finds stage 1 cleared and stage 2 open, after a failed write, a failed first read of
+// IndexedDB and the database deleted under the running game; a reload 20 ms after a save at
+// 4x CPU throttling keeps it; a second tab is told it does not save, and takes over once the
+// first has closed; and with the network cut the page reloads and plays on to stage 10, its
+// progress kept. Fresh browser contexts then show the second language's banner (its own
+// picture, and the first language's standing in while it comes), an iPhone opening the App
+// Store, progress exported on one phone and imported on another, the splash of a throttled
+// first visit, a failed download with its retry, and an update served with max-age that runs
+// the new build on the second visit. Any page error or console error fails the run.
+// Screenshots of the title, the play screen and the result go to --out; the figures (first
+// frame, frames a second, memory) are printed.
 //
-// Usage: node web_test.mjs --site build-web/site --out build-web/screens
+// Usage: node web_test.mjs --site build-web/site --out build-web/screens [--only RUN]
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -27,6 +34,7 @@ function get_option(name, fallback) {
 const site = path.resolve(get_option('--site', path.join(root, 'build-web', 'site')));
 const out = path.resolve(get_option('--out', path.join(root, 'build-web', 'screens')));
 const browser_path = get_option('--browser', '/usr/bin/chromium');
+const only = get_option('--only', null);  // one of the runs listed in main(), while working on it
 
 const content_types = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
@@ -34,20 +42,35 @@ const content_types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A plain static server of the site, as scripts/web.sh's; the test can cut it off.
-function start_server() {
+// A plain static server of a site folder, as scripts/web.sh's. The test can change what it
+// serves: another folder (an update), a Cache-Control header (a host that lets files be
+// cached), files that fail (a broken download) and images held back until let go.
+function start_server(folder) {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (err, data) => {
+    const base = server.folder;
+    const file = path.join(base, path.normalize(name));
+    if (!file.startsWith(base + path.sep)) { res.writeHead(403); res.end(); return; }
+    if (server.failing.has(path.basename(file))) { res.writeHead(503); res.end(); return; }
+    const send = () => fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { 'Content-Type': content_types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
+                           'Cache-Control': server.cache_control });
       res.end(data);
     });
+    if (server.holding_images && name.startsWith('/images/')) server.held.push(send);
+    else send();
   });
+  server.folder = folder;
+  server.cache_control = 'no-cache';
+  server.failing = new Set();
+  server.holding_images = false;
+  server.held = [];
+  server.release_images = () => {
+    server.holding_images = false;
+    for (const send of server.held.splice(0)) send();
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -85,7 +108,7 @@ const get_entry = (list, i) => (list || '').split(',')[i];
 
 async function main() {
   fs.mkdirSync(out, { recursive: true });
-  const server = await start_server();
+  const server = await start_server(site);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--enable-unsafe-swiftshader',
@@ -95,7 +118,15 @@ async function main() {
   const browser = await puppeteer.launch({ executablePath: browser_path, args, userDataDir: profile,
                                            headless: true, protocolTimeout: 60000 });
   try {
-    await play(browser, base);
+    const runs = [
+      ['play', () => play(browser, base)],
+      ['second_language', () => play_second_language(browser, base, server)],
+      ['iphone', () => play_iphone(browser, base)],
+      ['import', () => play_import(browser, base)],
+      ['slow_first_visit', () => play_slow_first_visit(browser, base, server)],
+      ['update', () => play_update(browser)],
+    ];
+    for (const [name, run] of runs) if (only === null || only === name) await run();
   } finally {
     await browser.close();
     server.close();
@@ -108,15 +139,50 @@ async function main() {
   console.log('\nweb test passed');
 }
 
-// A phone page with every error of it counted.
-async function open_phone_page(browser, name) {
+// The fault hooks every page gets before its scripts run. localStorage carries them over a
+// reload: test_fail_opens makes that many of the next document's first IndexedDB opens fail
+// (as Safari's lost connection does); window.test_abort_puts aborts the transactions of that
+// many of the next writes (as a quota error at commit arrives).
+function install_fault_hooks() {
+  let fails = Number(localStorage.getItem('test_fail_opens') || 0);
+  localStorage.removeItem('test_fail_opens');
+  const real_open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...a) {
+    if (fails <= 0) return real_open.apply(this, a);
+    fails -= 1;
+    const request = { error: new DOMException('Connection to Indexed Database server lost', 'UnknownError') };
+    let handler = null;
+    Object.defineProperty(request, 'onerror', {
+      get: () => handler,
+      set: (f) => { handler = f; setTimeout(() => handler && handler(), 0); },
+    });
+    return request;
+  };
+  window.test_abort_puts = 0;
+  const real_put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...a) {
+    if (window.test_abort_puts > 0) {
+      window.test_abort_puts -= 1;
+      this.transaction.abort();
+    }
+    return real_put.apply(this, a);
+  };
+}
+
+// A phone page with every error of it counted (but those expected: page.expected_errors).
+async function open_phone_page(browser, name, user_agent) {
   const page = await browser.newPage();
   await page.emulate({
     viewport: { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-    userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
+    userAgent: user_agent ||
+      'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
   });
+  page.expected_errors = [];
   page.on('pageerror', (e) => problems.push(`${name}: page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${name}: console error: ${m.text()}`); });
+  page.on('console', (m) => {
+    if (m.type() !== 'error' || page.expected_errors.some((re) => re.test(m.text()))) return;
+    problems.push(`${name}: console error: ${m.text()}`);
+  });
   // window.open is watched: what the game asked to open, and whether a tap was under way.
   await page.evaluateOnNewDocument(() => {
     window.opened_addresses = [];
@@ -125,40 +191,92 @@ async function open_phone_page(browser, name) {
       return null;
     };
   });
+  await page.evaluateOnNewDocument(install_fault_hooks);
   return page;
 }
 
-async function play(browser, base) {
-  const page = await open_phone_page(browser, 'first tab');
-  const state = () => page.evaluate(() => window.quill.state());
-  const frame = () => page.evaluate(() => window.quill.frame());
-  const wait_frames = async (n) => {
-    const target = (await frame()) + n;
+// What a test does with a page: the game's state and frames, loads, taps, screenshots.
+function make_player(page) {
+  const p = { page };
+  p.state = () => page.evaluate(() => window.quill.state());
+  p.frame = () => page.evaluate(() => window.quill.frame());
+  p.wait_frames = async (n) => {
+    const target = (await p.frame()) + n;
     await page.waitForFunction((t) => window.quill.frame() >= t, { polling: 'raf' }, target);
   };
-  const wait_state = async (key, value, what) => {
+  p.wait_state = async (key, value, what) => {
     try {
       await page.waitForFunction((k, v) => window.quill.state().split('\n').includes(k + '=' + v),
                                  { timeout: 30000, polling: 100 }, key, value);
       return true;
     } catch (e) {
-      check(false, `${what}: ${key} never became ${value} (it is ${get_value(await state(), key)})`);
+      check(false, `${what}: ${key} never became ${value} (it is ${get_value(await p.state(), key)})`);
       return false;
     }
   };
-  const load = async (url) => {
+  p.wait_ready = () => page.waitForFunction(() => window.quill && window.quill.ready, { timeout: 60000 });
+  p.load = async (url) => {
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.quill && window.quill.ready, { timeout: 30000 });
+    await p.wait_ready();
   };
   // A finger's tap: down for a few frames, as a finger is, then up.
-  const tap = async (v) => {
-    const p = to_css(v);
-    await page.touchscreen.touchStart(p.x, p.y);
-    await wait_frames(4);
+  p.tap = async (v) => {
+    const at = to_css(v);
+    await page.touchscreen.touchStart(at.x, at.y);
+    await p.wait_frames(4);
     await page.touchscreen.touchEnd();
-    await wait_frames(2);
+    await p.wait_frames(2);
   };
-  const shot = (name) => page.screenshot({ path: path.join(out, `web-${name}.png`) });
+  p.shot = (name) => page.screenshot({ path: path.join(out, `web-${name}.png`) });
+  // Waits until the page has no copy of the saves under way or due.
+  p.wait_saved = () => page.waitForFunction(() => !window.quill.is_saving(), { timeout: 15000 });
+  // The share of lit pixels (a channel above 100, where the night-blue background has none)
+  // in a box of CSS pixels, decoded by the page.
+  p.get_bright_share = async (box) => {
+    const png = await page.screenshot({ encoding: 'base64', clip: box });
+    return page.evaluate((data) => new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => {
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const px = g.getImageData(0, 0, c.width, c.height).data;
+        let bright = 0;
+        for (let i = 0; i < px.length; i += 4) if (Math.max(px[i], px[i + 1], px[i + 2]) > 100) ++bright;
+        resolve(bright / (px.length / 4));
+      };
+      image.src = 'data:image/png;base64,' + data;
+    }), png);
+  };
+  // A hidden page steps nothing, and goes on where it was when shown again. (Headless, the
+  // page is never really hidden; the test tells it so as the browser would.)
+  p.set_hidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  return p;
+}
+
+const banner_box = { x: 70, y: 566, width: 220, height: 40 };  // the house-ad banner, in CSS pixels
+const settings_back = { x: -350, y: 700 };
+const play_button = { x: 0, y: -100 };
+const result_ok = { x: 0, y: -223 };
+
+let exported_store = null;  // the store as the first phone exports it, at the end of play
+
+async function play(browser, base) {
+  let pl = make_player(await open_phone_page(browser, 'first tab'));
+  let page = pl.page;
+  const state = () => pl.state();
+  const frame = () => pl.frame();
+  const wait_frames = (n) => pl.wait_frames(n);
+  const wait_state = (key, value, what) => pl.wait_state(key, value, what);
+  const load = (url) => pl.load(url);
+  const tap = (v) => pl.tap(v);
+  const shot = (name) => pl.shot(name);
 
   // First visit: the first-launch settings.
   await load(base + '?ads=never&seed=1&trace=1');
@@ -179,13 +297,8 @@ async function play(browser, base) {
     setTimeout(() => resolve((window.quill.frame() - f0) / ((performance.now() - t0) / 1000)), 3000);
   }));
 
-  // A hidden page steps nothing, and goes on where it was when shown again. (Headless, the
-  // page is never really hidden; the test tells it so as the browser would.)
-  const set_hidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  // A hidden page steps nothing, and goes on where it was when shown again.
+  const set_hidden = (hidden) => pl.set_hidden(hidden);
   await set_hidden(true);
   const hidden_at = await frame();
   await new Promise((resolve) => setTimeout(resolve, 1000));
@@ -197,11 +310,18 @@ async function play(browser, base) {
   const shown_steps = (await frame()) - shown_at;
   check(shown_steps >= 20 && shown_steps <= 40, `shown again, it steps on without catching up (${shown_steps} frames in 0.5 s)`);
 
-  await tap({ x: -350, y: 700 });  // the settings' back button
+  // The save of leaving the settings is aborted once; it is tried again and the saves go on.
+  await page.evaluate(() => { window.test_abort_puts = 1; });
+  await tap(settings_back);
   check(await page.evaluate(() => window.quill.audio_state()) === 'running', 'sound runs after the first touch');
   await wait_state('main.step', 'title', 'leaving the settings');
+  await pl.wait_saved();
+  check(await page.evaluate(() => window.test_abort_puts === 0 && window.quill.get_syncs_done() > 0),
+        'an aborted write is tried again and saved');
   await wait_frames(60);
   await shot('title');
+  check(await page.evaluate(() => !document.getElementById('saves-button').hidden),
+        'the title offers the saves\' corner control');
 
   // Turned to landscape, the canvas takes the new viewport in device pixels, and back.
   const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -248,6 +368,9 @@ async function play(browser, base) {
   await wait_state('main.step', 'title', 'back to the title');
   let s = await state();
   check(get_entry(get_value(s, 'main.stage_info'), 1) === '2', 'stage 1 is cleared');
+  await pl.wait_saved();
+  await page.waitForFunction(() => window.quill.storage_persisted !== null, { timeout: 5000 })
+    .catch(() => check(false, 'lasting storage is asked for once a stage is cleared'));
 
   // A second finger is no pointer: with one finger resting on empty ground, a second one's tap
   // on play starts nothing.
@@ -287,18 +410,73 @@ async function play(browser, base) {
   const after = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
   check(!before && after, 'another language\'s images are fetched when first asked for');
 
-  // The saves are in IndexedDB, and the offline copy is whole.
+  // A finger taken away by the browser (touchcancel) lets go of the pointer, with no error.
+  const cancel = await page.createCDPSession();
+  await cancel.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 20, y: 300 }] });
+  await wait_frames(4);
+  await cancel.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  await wait_frames(4);
+  check(get_value(await state(), 'main.press_on') === 'false', 'a cancelled touch lets go of the pointer');
+  await cancel.detach();
+
+  // The saves are in IndexedDB, and the offline copy is whole, every language's pictures too.
   await page.waitForFunction(() => window.quill.get_syncs_done() > 0 && !window.quill.is_saving(), { timeout: 10000 });
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await page.waitForFunction(() => window.quill.later_images_cached, { timeout: 30000 })
+    .catch(() => check(false, 'every language\'s pictures are kept for offline play'));
 
-  // Coming back: the progress resumes.
+  // The database deleted under the running game (the site's data cleared): the next save
+  // writes it afresh from what the game holds.
+  const deleted = await page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.deleteDatabase('/libsdl');
+    request.onsuccess = () => resolve('deleted');
+    request.onerror = () => resolve('failed');
+    request.onblocked = () => resolve('blocked');
+  }));
+  check(deleted === 'deleted', `the saves' database can be deleted while the game runs (${deleted})`);
+  const syncs_before = await page.evaluate(() => window.quill.get_syncs_done());
+  await set_hidden(true);
+  await set_hidden(false);
+  await pl.wait_saved();
+  check(await page.evaluate((n) => window.quill.get_syncs_done() > n, syncs_before),
+        'a deleted store is written afresh at the next save');
+
+  // Writes that keep failing are shown, for as long as they fail, and then saved.
+  await page.evaluate(() => { window.test_abort_puts = 1000; });
+  await set_hidden(true);
+  await set_hidden(false);
+  const failing_note = await page.waitForFunction(() => /cannot be saved/.test(document.getElementById('notes').textContent),
+                                                  { timeout: 10000 }).then(() => true, () => false);
+  check(failing_note, 'writes that keep failing say that progress is not being saved');
+  await page.evaluate(() => { window.test_abort_puts = 0; });
+  await pl.wait_saved();
+  check(await page.evaluate(() => !/cannot be saved/.test(document.getElementById('notes').textContent)),
+        'once a write works again, the note goes');
+
+  // Coming back, with the first IndexedDB open failing: it is tried again, and the progress resumes.
+  await page.evaluate(() => localStorage.setItem('test_fail_opens', '1'));
   await load(base + '?ads=never&seed=2');
   await wait_state('main.step', 'title', 'the title after a reload');
   s = await state();
   check(get_entry(get_value(s, 'main.stage_info'), 1) === '2', 'after a reload stage 1 is cleared');
   check(get_entry(get_value(s, 'main.stage_info'), 2) === '1', 'after a reload stage 2 is open');
   check(await page.evaluate(() => window.quill.holds_store()), 'the first tab saves');
+
+  // Storage that cannot be read at all: the visit plays without saving, says so for as long as
+  // it lasts, and writes nothing over what was saved.
+  await page.evaluate(() => localStorage.setItem('test_fail_opens', '99'));
+  await load(base + '?ads=never&seed=5');
+  await wait_state('main.step', 'custom', 'unreadable storage: the first launch, as on a fresh phone');
+  check(await page.evaluate(() => window.quill.get_store_mode()) === 'unreadable', 'unreadable storage is not written');
+  await new Promise((resolve) => setTimeout(resolve, 13000));
+  check(await page.evaluate(() => {
+    const notes = document.getElementById('notes');
+    return !notes.hidden && notes.style.opacity === '1' && /could not be read/.test(notes.textContent);
+  }), 'unreadable storage is still said to be so 13 s later');
+  await load(base + '?ads=never&seed=2');
+  await wait_state('main.step', 'title', 'the title once storage reads again');
+  check(get_entry(get_value(await state(), 'main.stage_info'), 1) === '2', 'what was saved outlived the unreadable visit');
 
   // A second tab plays but does not save, and says so.
   const second = await open_phone_page(browser, 'second tab');
@@ -307,12 +485,27 @@ async function play(browser, base) {
   check(!(await second.evaluate(() => window.quill.holds_store())), 'a second tab does not save');
   const note = await second.evaluate(() => document.getElementById('notes').textContent);
   check(/another tab/.test(note), 'a second tab says the game is open elsewhere');
-  await second.close();
+
+  // The first tab closes: the second takes the saves over, reloading them, and saves.
+  await page.close();
+  const took_over = await second.waitForFunction(() => window.quill && window.quill.ready && window.quill.holds_store() &&
+                                                      window.quill.get_syncs_done() > 0, { timeout: 30000 })
+    .then(() => true, () => false);
+  check(took_over, 'the second tab saves once the first has closed');
+  pl = make_player(second);
+  page = second;
+  await wait_state('main.step', 'title', 'the title of the tab that took over');
+  check(get_entry(get_value(await state(), 'main.stage_info'), 1) === '2', 'the tab that took over has the saved progress');
 
   // With the network cut the page still loads from the offline copy, and plays.
   await page.setOfflineMode(true);
   await load(base + '?ads=never&seed=3');
   await wait_state('main.step', 'title', 'the title offline');
+  const gone_set = 'gam_how_30';
+  await page.evaluate((n) => window.Module.engine_image_missing(n), gone_set);
+  const offline_images = await page.waitForFunction((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists,
+                                                    { timeout: 10000 }, gone_set).then(() => true, () => false);
+  check(offline_images, 'offline, a language never used online has its pictures');
   await wait_frames(30);
   await tap({ x: 0, y: -100 });
   const played = await wait_state('main.step', 'game', 'play offline');
@@ -342,9 +535,30 @@ async function play(browser, base) {
     if (!await wait_state('gamemain.game_step', 'result_step', `the result of stage ${stage}`)) break;
     // Every fourth first clear opens the bonus box first, which takes some 240 frames more.
     const in_result = async () => (get_value(await state(), 'gamemain.game_step') || '').startsWith('result_step');
+    if (stage === 2) {
+      // A reload 20 ms after the save of a clear, on a phone four times slower: the clear is kept.
+      const cpu = await page.createCDPSession();
+      await cpu.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      const flushes = await page.evaluate(() => window.quill.get_flushes());
+      for (let attempt = 0; attempt < 8 && await in_result(); ++attempt) {
+        await wait_frames(100);
+        await tap(result_ok);
+        await wait_frames(10);
+      }
+      await page.waitForFunction((n) => window.quill.get_flushes() > n, { timeout: 20000, polling: 1 }, flushes);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      await load(base + '?ads=never&seed=6');
+      await cpu.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      await cpu.detach();
+      await wait_state('main.step', 'title', 'the title after a reload just after a save');
+      check(get_entry(get_value(await state(), 'main.stage_info'), 2) === '2',
+            'a reload 20 ms after a clear at 4x throttling keeps it');
+      await wait_frames(30);
+      continue;
+    }
     for (let attempt = 0; attempt < 8 && await in_result(); ++attempt) {
       await wait_frames(100);
-      await tap({ x: 0, y: -223 });
+      await tap(result_ok);
       await wait_frames(10);
     }
     if (!await wait_state('main.step', 'title', `the title after stage ${stage}`)) break;
@@ -360,8 +574,169 @@ async function play(browser, base) {
   const heap = await page.evaluate(() => window.Module.HEAP8.length);
   await page.setOfflineMode(false);
 
+  exported_store = await page.evaluate(() => window.quill.export_text());
   console.log(`\nfigures: first frame ${first_frame_ms.toFixed(0)} ms after navigation; ` +
               `${rate.toFixed(1)} logic frames a second; wasm memory (HEAP8.length) at the end ${heap} bytes`);
+}
+
+// A fresh phone leaves the first-launch settings for the title.
+async function open_fresh_phone(context, name, url, user_agent) {
+  const pl = make_player(await open_phone_page(context, name, user_agent));
+  await pl.load(url);
+  await pl.wait_state('main.step', 'custom', `${name}: first launch`);
+  await pl.wait_frames(30);
+  return pl;
+}
+
+const image_exists = (pl, name) => pl.page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, name);
+
+// The second language chosen at the first launch: its banner shows (the first language's
+// standing in while its own pictures come), and again after a reload in it.
+async function play_second_language(browser, base, server) {
+  const context = await browser.createBrowserContext();
+  server.holding_images = true;
+  const pl = await open_fresh_phone(context, 'second language', base + '?ads=never&seed=7');
+  await pl.tap({ x: -200, y: 200 });  // the second language's button
+  await pl.wait_state('main.area_tex_code', '1', 'choosing the second language');
+  await pl.wait_frames(10);
+  const standing_in = await pl.get_bright_share(banner_box);
+  check(!(await image_exists(pl, 'com_ad_01')) && standing_in > 0.5,
+        `until the second language's pictures come, the first language's banner stands in (${standing_in.toFixed(2)} lit)`);
+  server.release_images();
+  await pl.page.waitForFunction(() => window.Module.FS.analyzePath('/resources/image/com_ad_01.png').exists, { timeout: 10000 })
+    .catch(() => {});
+  await pl.wait_frames(10);
+  const own = await pl.get_bright_share(banner_box);
+  check(await image_exists(pl, 'com_ad_01') && own > 0.5, `the second language's banner shows once it has come (${own.toFixed(2)} lit)`);
+  await pl.shot('second-language');
+  await pl.tap(settings_back);
+  await pl.wait_state('main.step', 'title', 'second language: the title');
+  await pl.wait_saved();
+  await pl.load(base + '?ads=never&seed=8');
+  await pl.wait_state('main.step', 'title', 'second language: the title after a reload');
+  await pl.page.waitForFunction(() => window.Module.FS.analyzePath('/resources/image/tit_logo_b_01.png').exists, { timeout: 10000 })
+    .catch(() => {});
+  await pl.wait_frames(10);
+  const after_reload = await pl.get_bright_share(banner_box);
+  check(await image_exists(pl, 'tit_logo_b_01') && after_reload > 0.5,
+        `after a reload in the second language, its title and banner show (${after_reload.toFixed(2)} lit)`);
+  await context.close();
+}
+
+// An iPhone opens the App Store.
+async function play_iphone(browser, base) {
+  const context = await browser.createBrowserContext();
+  const iphone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+                 'Version/17.0 Mobile/15E148 Safari/604.1';
+  const pl = await open_fresh_phone(context, 'iphone', base + '?ads=never&seed=9', iphone);
+  await pl.tap(settings_back);
+  await pl.wait_state('main.step', 'title', 'iphone: the title');
+  await pl.wait_frames(60);
+  await pl.tap({ x: 0, y: -800 });
+  await pl.wait_frames(10);
+  const opened = await pl.page.evaluate(() => window.opened_addresses.map((o) => o.address));
+  check(opened.length === 1 && opened[0].startsWith('https://apps.apple.com/'),
+        `an iPhone's banner opens the App Store (${opened.join(' ')})`);
+  await context.close();
+}
+
+// The first phone's exported progress imported on another: a file that is not progress is
+// refused, the export is taken and read with the store's checks after the page reloads.
+async function play_import(browser, base) {
+  const context = await browser.createBrowserContext();
+  const pl = await open_fresh_phone(context, 'import', base + '?ads=never&seed=10');
+  await pl.tap(settings_back);
+  await pl.wait_state('main.step', 'title', 'import: the title');
+  await pl.wait_saved();
+  const refused = await pl.page.evaluate(() => window.quill.import_text('not\ta store\n'));
+  check(/not Quill progress/.test(refused), `a file that is not progress is refused (${refused})`);
+  check(typeof exported_store === 'string' && /^soft_version\tint\t/m.test(exported_store), 'the progress exports in the store\'s format');
+  const file = path.join(out, 'quill-progress.tsv');
+  fs.writeFileSync(file, exported_store || '');
+  pl.page.on('dialog', (d) => d.accept());
+  await pl.page.waitForFunction(() => !document.getElementById('saves-button').hidden, { timeout: 5000 });
+  await pl.page.click('#saves-button');
+  const input = await pl.page.$('#saves-import');
+  const reloaded = pl.page.waitForNavigation({ timeout: 20000 }).then(() => true, () => false);
+  await input.uploadFile(file);
+  check(await reloaded, 'an import reloads the page');
+  await pl.wait_ready();
+  await pl.wait_state('main.step', 'title', 'import: the title after the import');
+  const stages = get_value(await pl.state(), 'main.stage_info').split(',');
+  check(stages.slice(1, last_stage + 1).every((v) => v === '2'), 'the imported progress has stages 1 to 10 cleared');
+  fs.rmSync(file);
+  await context.close();
+}
+
+// A first visit on a slow network shows the splash and its progress before the first frame;
+// a download that fails says so and offers a retry, which then starts the game.
+async function play_slow_first_visit(browser, base, server) {
+  const context = await browser.createBrowserContext();
+  const pl = make_player(await open_phone_page(context, 'slow network'));
+  const network = await pl.page.createCDPSession();
+  await network.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 150, downloadThroughput: 1000000, uploadThroughput: 100000 });
+  await pl.page.goto(base + '?ads=never', { waitUntil: 'domcontentloaded' });
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const early = await pl.page.evaluate(() => ({
+    splash: !document.getElementById('splash').hidden,
+    status: document.getElementById('splash-status').textContent,
+    ready: window.quill.ready,
+  }));
+  const drawn = await pl.get_bright_share({ x: 100, y: 230, width: 160, height: 80 });
+  check(early.splash && !early.ready && /Loading \d+ %/.test(early.status) && drawn > 0.02,
+        `a slow first visit shows the splash and its progress before the first frame (${early.status})`);
+  await pl.wait_ready();
+  check(await pl.page.evaluate(() => document.getElementById('splash').hidden), 'the splash goes at the first frame');
+  await network.detach();
+  await context.close();
+
+  // A fresh browser again: this one has the site in its offline copy already.
+  const second_context = await browser.createBrowserContext();
+  server.failing.add('quill.data');
+  const failing = make_player(await open_phone_page(second_context, 'failed download'));
+  failing.page.expected_errors.push(/status of 503|quill\.data/);
+  await failing.page.goto(base + '?ads=never', { waitUntil: 'domcontentloaded' });
+  const offered = await failing.page.waitForFunction(() => window.quill.download_failed &&
+    !document.getElementById('splash-retry').hidden, { timeout: 20000 }).then(() => true, () => false);
+  check(offered, 'a failed download says so and offers a retry');
+  server.failing.clear();
+  await failing.page.click('#splash-retry');
+  const started = await failing.wait_ready().then(() => true, () => false);
+  check(started, 'the retry starts the game');
+  await second_context.close();
+}
+
+// An update on a host that lets files be cached for a day: the second visit after it runs
+// the new build.
+async function play_update(browser) {
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'quill-web-update-'));
+  fs.cpSync(site, fresh, { recursive: true });
+  fs.appendFileSync(path.join(fresh, 'page.js'), "\nwindow.quill_build = 'new';\n");
+  const sw = fs.readFileSync(path.join(fresh, 'sw.js'), 'utf8');
+  fs.writeFileSync(path.join(fresh, 'sw.js'), sw.replace(/quill-([0-9a-f]+)/, 'quill-$1-new'));
+  const server = await start_server(site);
+  server.cache_control = 'max-age=86400';
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.createBrowserContext();
+  try {
+    const pl = make_player(await open_phone_page(context, 'update'));
+    await pl.load(base + '?ads=never');
+    await pl.page.evaluate(() => navigator.serviceWorker.ready);
+    await pl.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    server.folder = fresh;
+    await pl.load(base + '?ads=never');
+    const installed = await pl.page.waitForFunction(() => caches.keys().then((names) => names.some((n) => n.endsWith('-new')) &&
+      names.every((n) => !n.startsWith('quill-') || n.endsWith('-new'))), { timeout: 30000, polling: 200 })
+      .then(() => true, () => false);
+    check(installed, 'the update\'s cache replaces the old one');
+    await pl.load(base + '?ads=never');
+    check(await pl.page.evaluate(() => window.quill_build) === 'new', 'the second visit after an update runs the new build');
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(fresh, { recursive: true, force: true });
+  }
 }
 
 main().catch((e) => {
