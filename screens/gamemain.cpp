@@ -68,20 +68,13 @@ int* find_stage_info(int n)
     return &main::stage_info[static_cast<std::size_t>(n)];
 }
 
-// Keeps the shutter closing; true once it is closed.
-bool is_shutter_closed()
-{
-    main::fade_on = true;
-    return main::is_fade_close;
-}
-
 // ---- Sub-steps --------------------------------------------------------------------------
 
 void run_gameplay_finish()
 {
     // A stage left for the title closes the shutter first; a completed one goes on to the
     // result over the board.
-    if (!gamemain::is_playend && !is_shutter_closed()) return;
+    if (!gamemain::is_playend && !main::close_shutter()) return;
     quill_main::quill_stage_end();
     gamemain::game_step = gamemain::is_playend ? gamemain::step_result_init : gamemain::step_end;
 }
@@ -194,7 +187,7 @@ void run_result_bonus()
 
 void run_result_finish()
 {
-    if (!is_shutter_closed()) return;
+    if (!main::close_shutter()) return;
     main::banner_on = false;
     gamemain::game_step = gamemain::step_end;
     if (gamemain::is_clear) {
@@ -232,7 +225,7 @@ bool gamemain::gamemain_step()
         log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
         game_step = step_play_init;
     } else if (game_step == step_play_init) {
-        main::fade_on = false;
+        main::open_shutter();
         is_clear = false;
         is_playend = false;
         quill_main::quill_stage_start();
@@ -245,7 +238,7 @@ bool gamemain::gamemain_step()
         result_bonus_step = 0;
         result_bonus_ctr = 0;
         wait_ctr = 0;
-        main::fade_on = false;
+        main::open_shutter();
         game_step = step_result;
     } else if (game_step == step_result) {
         run_result_step();

@@ -107,6 +107,11 @@ public:
     void run_sequencer();
     // Moves the shutter one frame (the frame routine's step 6).
     static void move_shutter();
+    // Asks the shutter to close (again each frame a screen waits); true once it has been
+    // closed for a whole frame.
+    static bool close_shutter();
+    // Asks the shutter to open.
+    static void open_shutter();
     // Recomputes the daily-bonus countdown from nextdaylytime and the clock.
     static void update_dayly_countdown();
     // Opens the banner's store page on a tap inside its box and swallows the tap.
