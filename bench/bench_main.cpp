@@ -49,8 +49,12 @@ constexpr target targets[] = {
     {"process/stagecheck_empty_rows", "peak_rss_mb", 200, "MB"},
     {"process/title_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
-    {"callgrind/play_frame", "instructions_per_frame", 120000, "instructions", true},
+    {"callgrind/play_frame", "instructions_per_frame", 20000, "instructions", true},
     {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},
+    {"window/memory_and_start", "title_peak_mb", 40, "MB"},
+    {"window/memory_and_start", "hold_peak_mb", 45, "MB"},
+    // 2.5 times a plain SDL2 program's windowed start (114.7 M; docs/performance.md)
+    {"window/memory_and_start", "start_instructions", 287e6, "instructions"},
 };
 
 // ---- Registration -----------------------------------------------------------------------
@@ -83,7 +87,11 @@ void register_benchmarks()
     whole("process/title_1500_frames", measure_title_memory);
     whole("process/hold_1500_frames", measure_hold_memory);
     whole("callgrind/play_frame", measure_play_instructions);
+    whole("callgrind/play_frame_3_lines", measure_small_play_instructions);
+    whole("callgrind/title_frame", measure_title_instructions);
+    whole("callgrind/stage_select_frame", measure_stage_select_instructions);
     whole("window/cpu_largest_stage", measure_window_cpu);
+    whole("window/memory_and_start", measure_window_memory);
     // Last: it leaves the play screen in a state no player could reach.
     frames("draw_list/play_all_923", measure_full_draw_list);
 }

@@ -47,9 +47,20 @@ void measure_hold_memory(benchmark::State& state);
 // Instructions of one logic frame of the play screen under callgrind: the largest stage as
 // stage 1, eight moves drawn by touch and the finger held (counter: instructions_per_frame).
 void measure_play_instructions(benchmark::State& state);
+// The same for stage 1 of the pack (three lines), the start point held; also its share of
+// the largest stage's frame (counters: instructions_per_frame, share_of_largest).
+void measure_small_play_instructions(benchmark::State& state);
+// Instructions of one logic frame of the title left alone (counter: instructions_per_frame).
+void measure_title_instructions(benchmark::State& state);
+// ... of the stage select opened from the title and left alone.
+void measure_stage_select_instructions(benchmark::State& state);
 // CPU of the windowed game on the largest stage without a GPU: a 540x960 window under Xvfb
 // (counter: cpu_percent of one core).
 void measure_window_cpu(benchmark::State& state);
+// Peak memory of 1500 windowed frames of the title and of stage 1 held, and the instructions
+// of a windowed start (one frame), under Xvfb (counters: title_peak_mb, hold_peak_mb,
+// start_instructions).
+void measure_window_memory(benchmark::State& state);
 
 // Moves the instruction count's play draws before the finger is held.
 constexpr int lean_moves = 8;

@@ -114,6 +114,9 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
 {
     const bool keep_start = kind == "hold";  // stage 1: the start point taken and the finger kept on it
     const bool largest = kind == "largest";  // eight moves by touch, then the finger kept on the head
+    const bool select = kind == "select";    // the stage select opened from the title, then left alone
+    const char* title_button = select ? "select_lv" : "start";
+    bool has_left_title = false;
     harness::world_options o;
     o.resource_dir = resource_dir;
     o.data_dir = start_dir + "/record";
@@ -159,9 +162,10 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
                 y = quill_main::get_disp_point_y(p);
                 hold = 2;
                 rest = 2;
-            } else if (main::step == "title" && main::fade_time == 0) {
+            } else if (main::step == "title" && main::fade_time == 0 && !(select && has_left_title)) {
+                has_left_title = true;
                 for (const button_data& row : title_main::blist)
-                    if (row.id >= 0 && row.name == "start") {
+                    if (row.id >= 0 && row.name == title_button) {
                         x = row.x;
                         y = row.y;
                         hold = 2;
@@ -400,69 +404,225 @@ void measure_title_memory(benchmark::State& state) { measure_lean_memory(state, 
 
 void measure_hold_memory(benchmark::State& state) { measure_lean_memory(state, "hold", true); }
 
-void measure_play_instructions(benchmark::State& state)
+namespace {
+
+// Instructions of one steady logic frame of a recorded play (with its input, or without),
+// from the difference of two callgrind runs; -1 when callgrind did not run the game. dump
+// gets the shorter run's state dump.
+double count_frame_instructions(const std::string& valgrind, harness::scratch_dir& scratch, const recorded_play& play,
+                                bool with_input, const std::string& resources, std::map<std::string, std::string>& dump)
+{
+    double counts[2] = {0, 0};
+    const int frames[2] = {callgrind_long, callgrind_short};
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args = get_run_args(scratch, play, with_input, frames[i]);
+        if (!resources.empty()) args.insert(args.end(), {"--resources", resources});
+        counts[i] = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out");
+        if (i == 1) dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
+    }
+    if (counts[0] < 0 || counts[1] < 0) return -1;
+    return (counts[0] - counts[1]) / (callgrind_long - callgrind_short);
+}
+
+// valgrind's path, or "" with the benchmark skipped.
+std::string find_valgrind(benchmark::State& state)
 {
     const std::string valgrind = find_in_path("valgrind");
-    if (valgrind.empty()) {
-        state.SkipWithError("valgrind is not installed");
-        return;
-    }
-    harness::scratch_dir scratch;
+    if (valgrind.empty()) state.SkipWithError("valgrind is not installed");
+    return valgrind;
+}
+
+// The largest stage's play frame; -1 with the benchmark skipped when it cannot be measured.
+double count_largest_frame(benchmark::State& state, const std::string& valgrind, harness::scratch_dir& scratch)
+{
     std::string resources;
     recorded_play play;
-    if (!prepare_largest_play(state, scratch, callgrind_long, resources, play)) return;
-    double per_frame = -1;
+    if (!prepare_largest_play(state, scratch, callgrind_long, resources, play)) return -1;
     std::map<std::string, std::string> dump;
-    for (auto _ : state) {
-        double counts[2] = {0, 0};
-        const int frames[2] = {callgrind_long, callgrind_short};
-        for (int i = 0; i < 2; ++i) {
-            std::vector<std::string> args = get_run_args(scratch, play, true, frames[i]);
-            args.insert(args.end(), {"--resources", resources});
-            counts[i] = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out");
-            if (i == 1) dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
-        }
-        if (counts[0] < 0 || counts[1] < 0) {
-            state.SkipWithError("callgrind did not run the game");
-            return;
-        }
-        per_frame = (counts[0] - counts[1]) / (callgrind_long - callgrind_short);
+    const double per_frame = count_frame_instructions(valgrind, scratch, play, true, resources, dump);
+    if (per_frame < 0) {
+        state.SkipWithError("callgrind did not run the game");
+        return -1;
     }
     // The play must have drawn its moves, or the figure is not the one asked for.
     if (dump["quill_main.play_num"] != std::to_string(lean_moves)) {
         state.SkipWithError("the play of the largest stage did not draw its moves");
-        return;
+        return -1;
+    }
+    return per_frame;
+}
+
+}  // namespace
+
+void measure_play_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1;
+    for (auto _ : state) per_frame = count_largest_frame(state, valgrind, scratch);
+    if (per_frame >= 0) state.counters["instructions_per_frame"] = per_frame;
+}
+
+void measure_small_play_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1, largest = -1;
+    for (auto _ : state) {
+        // Stage 1 of the pack: three points and three lines, the start point held.
+        const recorded_play play = record_play(scratch, "hold", callgrind_long, "");
+        if (play.dir.empty()) {
+            state.SkipWithError("could not record the play of stage 1");
+            return;
+        }
+        std::map<std::string, std::string> dump;
+        per_frame = count_frame_instructions(valgrind, scratch, play, true, "", dump);
+        if (per_frame < 0 || dump["main.step"] != "game") {
+            state.SkipWithError("the play of stage 1 did not run");
+            return;
+        }
+        largest = count_largest_frame(state, valgrind, scratch);
+        if (largest <= 0) return;
+    }
+    state.counters["instructions_per_frame"] = per_frame;
+    state.counters["share_of_largest"] = per_frame / largest;
+}
+
+namespace {
+
+// A screen left alone, reached by a recorded start of kind (no input: the title).
+void measure_screen_instructions(benchmark::State& state, const std::string& kind, bool with_input,
+                                 const std::string& step)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    double per_frame = -1;
+    for (auto _ : state) {
+        const recorded_play play = record_play(scratch, kind, callgrind_long, "");
+        if (play.dir.empty()) {
+            state.SkipWithError("could not record the start");
+            return;
+        }
+        std::map<std::string, std::string> dump;
+        per_frame = count_frame_instructions(valgrind, scratch, play, with_input, "", dump);
+        if (per_frame < 0 || dump["main.step"] != step) {
+            state.SkipWithError("the game did not stand on the screen it was led to");
+            return;
+        }
     }
     state.counters["instructions_per_frame"] = per_frame;
 }
 
+}  // namespace
+
+void measure_title_instructions(benchmark::State& state) { measure_screen_instructions(state, "play", false, "title"); }
+
+void measure_stage_select_instructions(benchmark::State& state)
+{
+    measure_screen_instructions(state, "select", true, "lv_select");
+}
+
+namespace {
+
+// An X server of the benchmark's own (Xvfb), on a display number nothing else uses, so that
+// nothing else's screen is measured; stopped when it goes.
+class own_display {
+public:
+    explicit own_display(benchmark::State& state)
+    {
+        const std::string xvfb = find_in_path("Xvfb");
+        if (xvfb.empty()) {
+            state.SkipWithError("Xvfb is not installed");
+            return;
+        }
+        const std::string number = std::to_string(90 + getpid() % 800);
+        name_ = std::string(":").append(number);
+        server_ = start_process({xvfb, name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+        if (server_ < 0) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
+        for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
+    }
+    ~own_display()
+    {
+        if (server_ < 0) return;
+        kill(server_, SIGTERM);
+        int status = 0;
+        waitpid(server_, &status, 0);
+    }
+    own_display(const own_display&) = delete;
+    own_display& operator=(const own_display&) = delete;
+
+    // Whether the server runs.
+    bool is_up() const { return server_ >= 0; }
+    // The environment a windowed game on it needs.
+    std::vector<std::string> get_env() const
+    {
+        return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    }
+
+private:
+    std::string name_;
+    pid_t server_ = -1;
+};
+
+// The arguments of a windowed run from a copy of the recorded store.
+std::vector<std::string> get_window_args(harness::scratch_dir& scratch, const recorded_play& play, bool with_input,
+                                         int frames)
+{
+    std::vector<std::string> args = get_run_args(scratch, play, with_input, frames);
+    args.erase(args.begin() + 1);  // windowed
+    return args;
+}
+
+// Runs argv with the extra environment; its peak resident set in KiB, or -1.
+long get_peak_rss(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    const pid_t pid = start_process(args, env);
+    if (pid < 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+// The instructions callgrind counts for the main process of a run with the extra
+// environment: a windowed start forks a short helper, which writes a count of its own.
+double count_main_instructions(const std::string& valgrind, std::vector<std::string> args,
+                               const std::vector<std::string>& env, const std::string& dir)
+{
+    args.insert(args.begin(), {valgrind, "--tool=callgrind", "--callgrind-out-file=" + dir + "/cg.%p"});
+    const pid_t pid = start_process(args, env);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream in(dir + "/cg." + std::to_string(pid));
+    std::string line;
+    double total = -1;
+    while (std::getline(in, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::stod(line.substr(line.find(':') + 1));
+    return total;
+}
+
+}  // namespace
+
 void measure_window_cpu(benchmark::State& state)
 {
-    const std::string xvfb = find_in_path("Xvfb");
-    if (xvfb.empty()) {
-        state.SkipWithError("Xvfb is not installed");
-        return;
-    }
     harness::scratch_dir scratch;
     std::string resources;
     recorded_play play;
     if (!prepare_largest_play(state, scratch, lean_frames, resources, play)) return;
-    // A display number of our own, so that nothing else's screen is measured.
-    const std::string display_number = std::to_string(90 + getpid() % 800);
-    const std::string display = std::string(":").append(display_number);
-    const pid_t server = start_process({xvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    if (server < 0) {
-        state.SkipWithError("Xvfb did not start");
-        return;
-    }
-    const std::string socket = std::string("/tmp/.X11-unix/X").append(display_number);
-    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
+    const own_display display(state);
+    if (!display.is_up()) return;
     double percent = -1;
     for (auto _ : state) {
-        std::vector<std::string> args = get_run_args(scratch, play, true, lean_frames);
-        args.erase(args.begin() + 1);  // windowed
+        std::vector<std::string> args = get_window_args(scratch, play, true, lean_frames);
         args.insert(args.end(), {"--resources", resources});
-        const pid_t game = start_process(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+        const pid_t game = start_process(args, display.get_env());
         if (game < 0) break;
         // From 7 s in, when the eight moves are drawn and the finger is held, for 10 s.
         sleep(7);
@@ -474,14 +634,41 @@ void measure_window_cpu(benchmark::State& state)
         if (before >= 0 && after >= before)
             percent = 100.0 * static_cast<double>(after - before) / (10.0 * static_cast<double>(sysconf(_SC_CLK_TCK)));
     }
-    kill(server, SIGTERM);
-    int status = 0;
-    waitpid(server, &status, 0);
     if (percent < 0) {
         state.SkipWithError("the windowed game did not run under Xvfb");
         return;
     }
     state.counters["cpu_percent"] = percent;
+}
+
+void measure_window_memory(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    const recorded_play title = record_play(scratch, "play", lean_frames, "");
+    const recorded_play hold = record_play(scratch, "hold", lean_frames, "");
+    if (title.dir.empty() || hold.dir.empty()) {
+        state.SkipWithError("could not record the play scripts");
+        return;
+    }
+    const own_display display(state);
+    if (!display.is_up()) return;
+    long title_kib = -1, hold_kib = -1;
+    double start = -1;
+    for (auto _ : state) {
+        title_kib = get_peak_rss(get_window_args(scratch, title, false, lean_frames), display.get_env());
+        hold_kib = get_peak_rss(get_window_args(scratch, hold, true, lean_frames), display.get_env());
+        start = count_main_instructions(valgrind, get_window_args(scratch, title, false, 1), display.get_env(),
+                                        scratch.make("quill_bench_cg"));
+    }
+    if (title_kib < 0 || hold_kib < 0 || start < 0) {
+        state.SkipWithError("the windowed game did not run under Xvfb");
+        return;
+    }
+    state.counters["title_peak_mb"] = static_cast<double>(title_kib) / 1024.0;
+    state.counters["hold_peak_mb"] = static_cast<double>(hold_kib) / 1024.0;
+    state.counters["start_instructions"] = start;
 }
 
 // ---- The stage checker over the pack ----------------------------------------------------

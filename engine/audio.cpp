@@ -11,13 +11,29 @@ namespace engine {
 
 // ---- Clips ------------------------------------------------------------------------------
 
+namespace {
+
+// The clip NAME from table, loaded with load the first time it is asked for.
+template <class Load>
+const audio_clip* find_or_load(name_map<std::unique_ptr<audio_clip>>& table, std::string_view name, Load load)
+{
+    if (const auto it = table.find(name); it != table.end()) return it->second.get();
+    std::unique_ptr<audio_clip> clip = load();
+    const audio_clip* result = clip.get();
+    table.emplace(std::string(name), std::move(clip));
+    return result;
+}
+
+}  // namespace
+
 const audio_clip* audio_library::load_clip(std::string_view name)
 {
-    if (const auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-    std::unique_ptr<audio_clip> clip = backend_ ? backend_->load_clip(name) : nullptr;
-    const audio_clip* result = clip.get();
-    clips_.emplace(std::string(name), std::move(clip));
-    return result;
+    return find_or_load(clips_, name, [&] { return backend_ ? backend_->load_clip(name) : nullptr; });
+}
+
+const audio_clip* audio_library::load_music(std::string_view name)
+{
+    return find_or_load(music_, name, [&] { return backend_ ? backend_->load_music(name) : nullptr; });
 }
 
 // ---- Silent device ----------------------------------------------------------------------

@@ -16,16 +16,20 @@ namespace engine {
 // One loaded sound.
 class audio_clip {
 public:
-    audio_clip(std::string name, void* data) : name_(std::move(name)), data_(data) {}
+    audio_clip(std::string name, void* data, bool is_streamed = false)
+        : name_(std::move(name)), data_(data), is_streamed_(is_streamed) {}
     virtual ~audio_clip() = default;
     // The clip's name (file name without extension).
     const std::string& get_name() const { return name_; }
     // The back end's sample data, or none.
     void* get_data() const { return data_; }
+    // Whether the clip is decoded as it plays (music) rather than held decoded (effects).
+    bool is_streamed() const { return is_streamed_; }
 
 private:
     std::string name_;
     void* data_;
+    bool is_streamed_;
 };
 
 // The sound device.
@@ -34,6 +38,9 @@ public:
     virtual ~audio_backend() = default;
     // Loads resources/sound/NAME (.ogg or .wav), or none.
     virtual std::unique_ptr<audio_clip> load_clip(std::string_view name) = 0;
+    // Loads NAME as music, decoded a little at a time as it plays; a device that cannot
+    // stream loads it as any other clip.
+    virtual std::unique_ptr<audio_clip> load_music(std::string_view name) { return load_clip(name); }
     // Starts a voice for a source; returns a voice handle (negative: none).
     virtual int play_voice(const audio_clip& clip, bool loop) = 0;
     // Stops a voice started by play_voice.
@@ -48,10 +55,13 @@ public:
     explicit audio_library(audio_backend* backend) : backend_(backend) {}
     // The clip NAME, or none when it has no file (remembered).
     const audio_clip* load_clip(std::string_view name);
+    // The music NAME, streamed where the device can, or none (remembered).
+    const audio_clip* load_music(std::string_view name);
 
 private:
     audio_backend* backend_;
     name_map<std::unique_ptr<audio_clip>> clips_;  // null: missing
+    name_map<std::unique_ptr<audio_clip>> music_;  // null: missing
 };
 
 // A sound device that plays nothing: headless runs and machines without sound. Clips exist

@@ -133,7 +133,9 @@ std::string move_aside(const std::string& path, std::string& error)
 {
     constexpr int max_tries = 100;
     for (int n = 1; n <= max_tries; ++n) {
-        const std::string aside = path + unreadable_suffix + (n == 1 ? "" : "." + std::to_string(n));
+        // Appended piece by piece: gcc 12 at -O3 warns falsely of an overlap in "." + a temporary.
+        std::string aside = path + unreadable_suffix;
+        if (n > 1) aside.append(".").append(std::to_string(n));
         struct stat st {};
         if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: kept as well
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;

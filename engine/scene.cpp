@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio.h"
 #include "engine/prefab.h"
@@ -21,6 +22,13 @@ object::object(scene& home, std::string name, std::uint64_t spawn_index)
 
 // Out of line: audio_source is complete only here.
 object::~object() = default;
+
+void object::remove()
+{
+    if (removed_) return;
+    removed_ = true;
+    ++scene_.removal_asks_;
+}
 
 sprite_renderer& object::add_renderer()
 {
@@ -42,6 +50,16 @@ behaviour& object::add_behaviour(std::unique_ptr<behaviour> b)
     behaviours_.push_back(std::move(b));
     raw->on_create();
     return *raw;
+}
+
+void behaviour::sleep_in(int group)
+{
+    if (!owner_ || sleep_group_ >= 0 || group < 0 || group >= scene::max_sleep_groups) return;
+    scene& home = owner_->get_scene();
+    sleep_group_ = group;
+    home.groups_[static_cast<std::size_t>(group)].push_back(this);
+    ++home.asleep_count_;
+    ++home.fell_asleep_;
 }
 
 // ---- Scene ------------------------------------------------------------------------------
@@ -89,10 +107,59 @@ object* scene::find_object(std::string_view name) const
 void scene::update_active()
 {
     if (!is_active_stale_) return;
+    // The old list may hold behaviours of objects already gone: it is only dropped.
     active_.clear();
     for (const auto& o : objects_)
-        for (std::size_t j = 0; j < o->started_count_; ++j) active_.push_back(o->behaviours_[j].get());
+        for (std::size_t j = 0; j < o->started_count_; ++j) {
+            behaviour* b = o->behaviours_[j].get();
+            b->is_listed_ = b->sleep_group_ < 0;
+            if (b->is_listed_) active_.push_back(b);
+        }
+    woken_.clear();  // listed above
     is_active_stale_ = false;
+}
+
+void scene::wake(int group)
+{
+    if (group < 0 || group >= max_sleep_groups) return;
+    std::vector<behaviour*>& sleepers = groups_[static_cast<std::size_t>(group)];
+    if (sleepers.empty()) return;
+    for (behaviour* b : sleepers) {
+        b->sleep_group_ = -1;
+        // One that fell asleep earlier in this frame is still listed, and simply stays.
+        if (!b->is_listed_) woken_.push_back(b);
+    }
+    asleep_count_ -= sleepers.size();
+    sleepers.clear();
+    // Outside a frame's run, the next run lists them afresh.
+    if (!is_running_ && !woken_.empty()) {
+        woken_.clear();
+        is_active_stale_ = true;
+    }
+}
+
+void scene::merge_woken(std::size_t& running, std::size_t& end)
+{
+    auto by_order = [](const behaviour* a, const behaviour* b) { return a->order_ < b->order_; };
+    std::sort(woken_.begin(), woken_.end(), by_order);
+    const std::uint64_t here = active_[running]->order_;
+    running += static_cast<std::size_t>(
+        std::lower_bound(woken_.begin(), woken_.end(), here, [](const behaviour* b, std::uint64_t o) { return b->order_ < o; }) -
+        woken_.begin());
+    end += woken_.size();
+    merged_.clear();
+    merged_.reserve(active_.size() + woken_.size());
+    std::merge(active_.begin(), active_.end(), woken_.begin(), woken_.end(), std::back_inserter(merged_), by_order);
+    for (behaviour* b : woken_) b->is_listed_ = true;
+    woken_.clear();
+    active_.swap(merged_);
+}
+
+void scene::forget_removed_sleepers()
+{
+    if (asleep_count_ == 0) return;
+    for (std::vector<behaviour*>& sleepers : groups_)
+        asleep_count_ -= std::erase_if(sleepers, [](const behaviour* b) { return b->get_owner().removed_; });
 }
 
 void scene::run_frame()
@@ -105,7 +172,9 @@ void scene::run_frame()
         for (std::size_t i = 0; i < count; ++i) {
             object& o = *objects_[i];
             while (o.started_count_ < o.behaviours_.size()) {
-                o.behaviours_[o.started_count_++]->on_start();
+                behaviour& b = *o.behaviours_[o.started_count_];
+                b.order_ = (o.spawn_index_ << 16) | o.started_count_++;
+                b.on_start();
                 is_active_stale_ = true;
             }
         }
@@ -120,11 +189,32 @@ void scene::run_frame()
     // holds exactly those, and hooks that spawn or add behaviours change only what lies
     // beyond it until it is next built.
     update_active();
-    const std::size_t active = active_.size();
-    for (std::size_t i = 0; i < active; ++i) active_[i]->on_frame();
+    is_running_ = true;
+    std::size_t end = active_.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        behaviour* b = active_[i];
+        if (b->sleep_group_ >= 0) continue;
+        b->on_frame();
+        if (!woken_.empty()) merge_woken(i, end);
+    }
+    is_running_ = false;
+    if (fell_asleep_ > 0) {
+        std::erase_if(active_, [](behaviour* b) {
+            if (b->sleep_group_ < 0) return false;
+            b->is_listed_ = false;
+            return true;
+        });
+        fell_asleep_ = 0;
+    }
 
-    removed_count_ = std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
-    if (removed_count_ > 0) is_active_stale_ = true;
+    // Only a frame in which something asked to go walks the objects to take it away.
+    removed_count_ = 0;
+    if (removal_asks_ > 0) {
+        forget_removed_sleepers();
+        removed_count_ = std::erase_if(objects_, [](const std::unique_ptr<object>& o) { return o->removed_; });
+        removal_asks_ = 0;
+        if (removed_count_ > 0) is_active_stale_ = true;
+    }
 }
 
 void scene::run_gui(gui& g)

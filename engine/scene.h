@@ -3,6 +3,10 @@
 // quit). Objects are spawned from templates (see prefab.h) or made empty, found by name, and
 // removed at the end of the frame in which they ask for it, so a behaviour can remove itself
 // (or another object) from inside its own per-frame routine without upsetting the loop.
+//
+// A behaviour whose next frames would change nothing can fall asleep in a numbered group:
+// its per-frame routine is not called, and a frame costs nothing for it, until something that
+// knows what its routine reads wakes the group. A frame walks only the behaviours awake.
 #pragma once
 
 #include <cstdint>
@@ -55,10 +59,18 @@ public:
 
     // The object the behaviour sits on.
     object& get_owner() const { return *owner_; }
+    // From the next frame on, the per-frame routine is not called until group wakes.
+    void sleep_in(int group);
+    // Whether the behaviour is asleep.
+    bool is_asleep() const { return sleep_group_ >= 0; }
 
 private:
     friend class object;
+    friend class scene;
     object* owner_ = nullptr;
+    int sleep_group_ = -1;       // the group it sleeps in; -1: awake
+    std::uint64_t order_ = 0;    // spawn order, then order within the object: where it runs
+    bool is_listed_ = false;     // in the scene's list of behaviours that run
 };
 
 // ---- Objects ----------------------------------------------------------------------------
@@ -93,7 +105,7 @@ public:
         return nullptr;
     }
     // Asks for removal at the end of this frame; the object still finishes this frame.
-    void remove() { removed_ = true; }
+    void remove();
     // Whether removal has been asked for.
     bool is_removed() const { return removed_; }
     // The scene the object lives in.
@@ -146,6 +158,14 @@ public:
     // objects that asked for it. Objects spawned during the frame (in a start hook too) start
     // and run from the next one; an object asked to be removed still finishes the frame.
     void run_frame();
+    // Wakes every behaviour asleep in group. Those that run after the caller in this frame
+    // run in it; the others run from the next frame.
+    void wake(int group);
+    // Behaviours asleep now.
+    std::size_t get_asleep_count() const { return asleep_count_; }
+    // Sleep groups are numbered from 0 to below this.
+    static constexpr int max_sleep_groups = 64;
+
     // Runs the GUI pass of every live object, in spawn order.
     void run_gui(gui& g);
     // Runs the quit hook of every live object, in spawn order.
@@ -162,6 +182,14 @@ public:
         }
     }
 
+    // Calls f(object&) for every live object, in spawn order (checks and tools; a frame
+    // never walks them all).
+    template <class F>
+    void for_each_object(F&& f) const
+    {
+        for (const auto& o : objects_) f(*o);
+    }
+
     // Calls f(const sprite_renderer&) for every live object's renderer, shown or not.
     template <class F>
     void for_each_renderer(F&& f) const
@@ -176,11 +204,17 @@ public:
     audio_backend* get_audio() const { return audio_; }
 
 private:
-    friend class object;  // tells the scene of a behaviour added
+    friend class object;     // tells the scene of a behaviour added, of a removal asked for
+    friend class behaviour;  // falls asleep
 
     std::vector<std::unique_ptr<object>> objects_;
     // Rebuilds active_ from the objects, if anything has changed since it was last built.
     void update_active();
+    // Puts the woken behaviours into active_ in order; the index of the behaviour running
+    // (updated) and the end of this frame's run move with what comes before them.
+    void merge_woken(std::size_t& running, std::size_t& end);
+    // Takes the behaviours of removed objects out of their sleep groups.
+    void forget_removed_sleepers();
 
     std::uint64_t next_spawn_index_ = 0;
     std::size_t removed_count_ = 0;  // removed at the end of the last frame
@@ -189,6 +223,13 @@ private:
     std::vector<behaviour*> active_;
     bool has_unstarted_ = false;  // a behaviour was added that has not started
     bool is_active_stale_ = false; // active_ misses a start or holds a removed object
+    std::size_t removal_asks_ = 0; // objects that asked for removal this frame
+    std::vector<std::vector<behaviour*>> groups_ = std::vector<std::vector<behaviour*>>(max_sleep_groups);  // asleep, by group
+    std::vector<behaviour*> woken_;   // woken and not yet back in active_
+    std::vector<behaviour*> merged_;  // scratch of merge_woken, reused
+    std::size_t asleep_count_ = 0;
+    std::size_t fell_asleep_ = 0;     // behaviours that fell asleep in this frame's run
+    bool is_running_ = false;         // inside the per-frame loop
     prefab_library& prefabs_;
     audio_backend* audio_;
 };

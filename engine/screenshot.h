@@ -12,7 +12,8 @@ namespace engine {
 
 // Whether a shot of frame f was asked for.
 bool has_shot_at(const app_options& opt, long f);
-// Writes a PNG of a surface; false with a message when it cannot.
+// Writes a PNG of a surface; false with a message when it cannot. The pixels are put in the
+// PNG's byte order where they are while it is written (no second copy), then put back.
 bool save_png(SDL_Surface* surface, const std::string& path, std::string& error);
 // Writes the shots of frame f from surface; false with a message when one fails.
 bool write_shots_of_frame(const app_options& opt, long f, SDL_Surface* surface, std::string& error);

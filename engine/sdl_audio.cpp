@@ -1,10 +1,13 @@
 // SDL_mixer behind audio_backend: clips as Mix_Chunk (Ogg Vorbis or WAV, decoded from the
-// file's bytes in memory), voices on channels
-// that grow in number when every one is busy, pause and resume of all of them at once.
+// file's bytes in memory), voices on channels that grow in number when every one is busy,
+// pause and resume of all of them at once. Music is a Mix_Music over the file's bytes in
+// memory: decoding a few minutes of it whole would hold megabytes of samples and take most
+// of the start-up's work.
 #include "engine/sdl_audio.h"
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -34,6 +37,24 @@ private:
     std::string bytes_;  // the file as read
 };
 
+// Music that owns its stream and the bytes the stream decodes from; the stream goes first.
+class mixer_music : public audio_clip {
+public:
+    mixer_music(std::string name, std::string bytes) : audio_clip(std::move(name), nullptr, true), bytes_(std::move(bytes))
+    {
+        music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
+    }
+    ~mixer_music() override { Mix_FreeMusic(music_); }
+    mixer_music(const mixer_music&) = delete;
+    mixer_music& operator=(const mixer_music&) = delete;
+    // The stream, or none when the bytes do not decode.
+    Mix_Music* get_music() const { return music_; }
+
+private:
+    std::string bytes_;  // what the stream reads as it plays
+    Mix_Music* music_ = nullptr;
+};
+
 }  // namespace
 
 std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(std::string folder, std::string& error)
@@ -57,6 +78,7 @@ std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(std::string folde
 mixer_audio_backend::~mixer_audio_backend()
 {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -79,7 +101,29 @@ std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name
     return nullptr;
 }
 
-int mixer_audio_backend::play_voice(const audio_clip& clip, bool loop)
+std::unique_ptr<audio_clip> mixer_audio_backend::load_music(std::string_view name)
+{
+    for (const char* ext : {".ogg", ".wav"}) {
+        const std::string path = folder_ + "/" + std::string(name) + ext;
+        file_read file = read_resource_file(path, resource_kind::sound);
+        if (!file.text) {
+            if (!file.is_missing) SDL_Log("music %s failed: %s", path.c_str(), file.reason.c_str());
+            continue;
+        }
+        auto music = std::make_unique<mixer_music>(std::string(name), std::move(*file.text));
+        if (music->get_music()) return music;
+    }
+    return nullptr;
+}
+
+int mixer_audio_backend::make_voice(int slot)
+{
+    const int voice = next_serial_ * voice_slots + slot;
+    next_serial_ = next_serial_ >= std::numeric_limits<int>::max() / voice_slots - 1 ? 0 : next_serial_ + 1;
+    return voice;
+}
+
+int mixer_audio_backend::play_channel(const audio_clip& clip, bool loop)
 {
     auto* chunk = static_cast<Mix_Chunk*>(clip.get_data());
     if (!chunk) return -1;
@@ -90,25 +134,45 @@ int mixer_audio_backend::play_voice(const audio_clip& clip, bool loop)
         channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (channel < 0 || channel >= max_channels) return -1;
-    const int voice = next_serial_ * max_channels + channel;
-    next_serial_ = next_serial_ >= std::numeric_limits<int>::max() / max_channels - 1 ? 0 : next_serial_ + 1;
+    const int voice = make_voice(channel);
     voices_[static_cast<std::size_t>(channel)] = voice;
     return voice;
+}
+
+int mixer_audio_backend::play_voice(const audio_clip& clip, bool loop)
+{
+    if (!clip.is_streamed()) return play_channel(clip, loop);
+    // The mixer has one music stream: new music cuts what it played, as a source's play() does.
+    Mix_Music* music = static_cast<const mixer_music&>(clip).get_music();
+    if (!music || Mix_PlayMusic(music, loop ? -1 : 1) != 0) return -1;
+    music_voice_ = make_voice(music_slot);
+    return music_voice_;
 }
 
 void mixer_audio_backend::stop_voice(int voice)
 {
     if (voice < 0) return;
-    const int channel = voice % max_channels;
-    if (channel >= channels_ || voices_[static_cast<std::size_t>(channel)] != voice) return;
-    voices_[static_cast<std::size_t>(channel)] = -1;
-    Mix_HaltChannel(channel);
+    const int slot = voice % voice_slots;
+    if (slot == music_slot) {
+        if (voice != music_voice_) return;
+        music_voice_ = -1;
+        Mix_HaltMusic();
+        return;
+    }
+    if (slot >= channels_ || voices_[static_cast<std::size_t>(slot)] != voice) return;
+    voices_[static_cast<std::size_t>(slot)] = -1;
+    Mix_HaltChannel(slot);
 }
 
 void mixer_audio_backend::set_paused(bool paused)
 {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace engine

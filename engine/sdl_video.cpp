@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,20 @@
 #include "engine/core/resource_file.h"
 
 namespace engine {
+
+// ---- The window's renderer --------------------------------------------------------------
+
+bool is_gpu_device_present(const std::string& device_folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(device_folder + "/nvidia0", ec)) return true;
+    for (fs::directory_iterator it(device_folder + "/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
 
 // ---- Sprites ----------------------------------------------------------------------------
 
@@ -36,10 +51,11 @@ SDL_BlendMode get_blend_mode(const draw_item& item)
     return SDL_BLENDMODE_BLEND;
 }
 
-// Copies texture (the item's image or a scaled copy of it) into dst with the item's tint,
-// alpha, blending, rotation and mirroring. A texture is shared by every object showing the
-// image, so its state is set for each copy.
-void copy_item(SDL_Renderer* renderer, SDL_Texture* texture, const draw_item& item, const SDL_FRect& dst)
+// Copies texture (the item's image or a scaled copy of it; src of it, or all) into dst with
+// the item's tint, alpha, blending, rotation and mirroring. A texture is shared by every
+// object showing the image, so its state is set for each copy.
+void copy_item(SDL_Renderer* renderer, SDL_Texture* texture, const draw_item& item, const SDL_FRect& dst,
+               const SDL_Rect* src = nullptr)
 {
     SDL_SetTextureColorMod(texture, item.r, item.g, item.b);
     SDL_SetTextureAlphaMod(texture, item.a);
@@ -47,12 +63,24 @@ void copy_item(SDL_Renderer* renderer, SDL_Texture* texture, const draw_item& it
     int flip = SDL_FLIP_NONE;
     if (item.flip_x) flip |= SDL_FLIP_HORIZONTAL;
     if (item.flip_y) flip |= SDL_FLIP_VERTICAL;
-    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, item.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer, texture, src, &dst, item.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 SDL_FRect get_item_rect(const draw_item& item) { return {item.x, item.y, item.w, item.h}; }
 
 std::size_t get_copy_bytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
+// How many times an image of n pixels goes into a stretch to whole pixels m: a power of two
+// from 2 up, or 0 when it is not one (the renderer's filtered stretch then samples at
+// fractions a part of it would not repeat).
+int get_power_of_two_stretch(int n, int m)
+{
+    if (n <= 0 || m % n != 0) return 0;
+    const int k = m / n;
+    return k >= 2 && (k & (k - 1)) == 0 ? k : 0;
+}
+
+constexpr int band_rows = 64;  // screen rows stretched at a time by a clipped stretch
 
 }  // namespace
 
@@ -73,14 +101,21 @@ std::size_t sprite_drawer::size_key_hash::operator()(const size_key& k) const
 sprite_drawer::sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies)
     : renderer_(renderer), keep_copies_(keep_scaled_copies)
 {
+    SDL_RendererInfo info{};
+    on_cpu_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (keep_copies_) sizes_.reserve(max_sizes);
 }
 
-sprite_drawer::~sprite_drawer() { clear(); }
+sprite_drawer::~sprite_drawer()
+{
+    clear();
+    if (band_) SDL_DestroyTexture(band_);
+}
 
 void sprite_drawer::draw(const std::vector<draw_item>& items)
 {
     ++frame_;
+    clipped_count_ = 0;
     for (const draw_item& item : items) {
         auto* texture = static_cast<SDL_Texture*>(item.image->get_texture());
         if (!texture) continue;
@@ -95,11 +130,82 @@ void sprite_drawer::draw(const std::vector<draw_item>& items)
             SDL_RenderCopy(renderer_, turned->copy, nullptr, &dst);
         } else if (SDL_Texture* copy = keep_copies_ ? get_scaled_copy(texture, item) : nullptr) {
             copy_item(renderer_, copy, item, {item.x, item.y, std::trunc(item.w), std::trunc(item.h)});
-        } else {
+        } else if (!draw_clipped_stretch(texture, item)) {
             copy_item(renderer_, texture, item, get_item_rect(item));
         }
     }
     if (keep_copies_) drop_unused_sizes();
+}
+
+bool sprite_drawer::draw_clipped_stretch(SDL_Texture* texture, const draw_item& item)
+{
+    // A GPU stretches only the pixels it covers anyway.
+    if (!on_cpu_ || is_turned(item) || item.flip_x || item.flip_y) return false;
+    if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return false;
+    if (!(std::fabs(item.x) <= max_copy_side && std::fabs(item.y) <= max_copy_side)) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    Uint32 format = 0;
+    int iw = 0, ih = 0, sw = 0, sh = 0;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode == SDL_ScaleModeNearest ||
+        SDL_QueryTexture(texture, &format, nullptr, &iw, &ih) != 0 || SDL_GetRendererOutputSize(renderer_, &sw, &sh) != 0)
+        return false;
+    // Whole pixels, as the renderer places the rectangle.
+    const int dx = static_cast<int>(item.x), dy = static_cast<int>(item.y);
+    const int dw = static_cast<int>(item.w), dh = static_cast<int>(item.h);
+    const int kx = get_power_of_two_stretch(iw, dw), ky = get_power_of_two_stretch(ih, dh);
+    if (kx == 0 || ky == 0) return false;
+    const int vx0 = std::max(dx, 0), vy0 = std::max(dy, 0);
+    const int vx1 = std::min(dx + dw, sw), vy1 = std::min(dy + dh, sh);
+    if (vx0 >= vx1 || vy0 >= vy1) return true;  // wholly off the screen: nothing shows
+    if (vx0 == dx && vy0 == dy && vx1 == dx + dw && vy1 == dy + dh) return false;  // uncut: stretched as it is
+
+    // The image's columns under the visible part, with one more either side.
+    const int sx0 = std::max((vx0 - dx) / kx - 1, 0), sx1 = std::min((vx1 - dx + kx - 1) / kx + 1, iw);
+    const int rows = std::max(band_rows / ky, 1) * ky;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    for (int y0 = vy0; y0 < vy1; y0 += rows) {
+        const int y1 = std::min(y0 + rows, vy1);
+        const int sy0 = std::max((y0 - dy) / ky - 1, 0), sy1 = std::min((y1 - dy + ky - 1) / ky + 1, ih);
+        const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        const SDL_Rect stretched{0, 0, src.w * kx, src.h * ky};
+        SDL_Texture* band = get_band(format, stretched.w, stretched.h);
+        if (!band) {
+            SDL_SetRenderTarget(renderer_, target);
+            return false;
+        }
+        // The image's own pixels, untinted and unblended, as the renderer stretches them
+        // before it tints and blends.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        const bool made = SDL_SetRenderTarget(renderer_, band) == 0 && SDL_RenderCopy(renderer_, texture, &src, &stretched) == 0;
+        SDL_SetRenderTarget(renderer_, target);
+        if (!made) return false;
+        const SDL_Rect part{vx0 - dx - sx0 * kx, y0 - dy - sy0 * ky, vx1 - vx0, y1 - y0};
+        const SDL_FRect on_screen{static_cast<float>(vx0), static_cast<float>(y0), static_cast<float>(part.w),
+                                  static_cast<float>(part.h)};
+        // 1:1 with the item's tint, alpha and blending; the image's opacity decides the blending.
+        copy_item(renderer_, band, item, on_screen, &part);
+    }
+    ++clipped_count_;
+    return true;
+}
+
+SDL_Texture* sprite_drawer::get_band(std::uint32_t format, int w, int h)
+{
+    if (band_ && band_format_ == format && band_w_ >= w && band_h_ >= h) return band_;
+    if (band_) SDL_DestroyTexture(band_);
+    if (band_format_ != format) band_w_ = band_h_ = 0;
+    band_format_ = format;
+    band_w_ = std::max(w, band_w_);
+    band_h_ = std::max(h, band_h_);
+    band_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, band_w_, band_h_);
+    if (!band_) {
+        band_w_ = band_h_ = 0;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(band_, SDL_ScaleModeNearest);
+    return band_;
 }
 
 int sprite_drawer::get_scaled_copy_count() const

@@ -29,6 +29,12 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+// ---- The window's renderer --------------------------------------------------------------
+
+// Whether the machine may have a GPU, judged from its device folder (/dev): a DRM card or
+// render node, or NVIDIA's own device. Without one, any GL there is rasterises on the CPU.
+bool is_gpu_device_present(const std::string& device_folder);
+
 // ---- Images -----------------------------------------------------------------------------
 
 // A sprite whose pixels are an SDL texture, destroyed with it. One read from a file knows
@@ -101,6 +107,12 @@ void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items);
 // one length and direction share a copy, so a grid board needs few. Turned copies are held
 // within a budget of their own and only while drawn in every picture, so a zoom, which
 // changes every line's size, clears them at once.
+//
+// On the CPU, an image stretched by a power of two and partly off the screen (the half-size
+// background at the design size) is stretched only where it shows, a band of rows at a
+// time, each band with a pixel of the image around it so that its edges blend with their
+// neighbours exactly as the whole stretch would; the renderer would otherwise stretch all of
+// it into a picture of its whole size first. The pixels are the same either way.
 class sprite_drawer {
 public:
     // keep_scaled_copies: whether to keep scaled copies (worth it only on a CPU renderer).
@@ -117,6 +129,8 @@ public:
     int get_turned_copy_count() const;
     // Bytes of pixels held in turned copies (at most 4 MB).
     std::size_t get_turned_copy_bytes() const { return turned_bytes_; }
+    // Items of the last frame stretched only where the screen shows them.
+    int get_clipped_stretch_count() const { return clipped_count_; }
     // Drops every copy (before images give their textures back).
     void forget_copies() { clear(); }
 
@@ -151,6 +165,11 @@ private:
     const size_entry* get_turned_copy(SDL_Texture* source, const draw_item& item);
     // Makes the turned copy of an entry; false when it cannot or should not be made.
     bool make_turned_copy(SDL_Texture* source, const size_key& key, size_entry& e);
+    // Draws a stretched item that the screen cuts, band by band, only where it shows; false
+    // when it is not such an item (it is drawn as it is).
+    bool draw_clipped_stretch(SDL_Texture* texture, const draw_item& item);
+    // A texture of the format and at least w x h pixels to stretch a band into, or none.
+    SDL_Texture* get_band(std::uint32_t format, int w, int h);
     // Forgets sizes whose run has ended, dropping copies unused for a while.
     void drop_unused_sizes();
     // Drops every copy.
@@ -158,9 +177,15 @@ private:
 
     SDL_Renderer* renderer_;                       // draws the items and owns the copies
     bool keep_copies_;                             // scaled copies are made at all
+    bool on_cpu_ = false;                          // the renderer fills pixels on the CPU
     std::int64_t frame_ = 0;                       // frames drawn
     std::size_t copy_bytes_ = 0;                   // pixels held in scaled copies
     std::size_t turned_bytes_ = 0;                 // pixels held in turned copies
+    SDL_Texture* band_ = nullptr;                  // a clipped stretch's band, reused
+    std::uint32_t band_format_ = 0;                // its pixel format (the image's)
+    int band_w_ = 0;                               // its size in pixels
+    int band_h_ = 0;
+    int clipped_count_ = 0;                        // items of the last frame drawn clipped
 #if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
     std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately

@@ -52,17 +52,35 @@ bool is_cpu_gl_driver(std::string driver)
                        [&](std::string_view w) { return driver.find(w) != std::string::npos; });
 }
 
+// Whether this machine may have a GPU at all. Only Linux names its GPUs in a folder; other
+// systems are asked through their GL driver.
+bool may_have_gpu()
+{
+#ifdef __linux__
+    return is_gpu_device_present("/dev");
+#else
+    return true;
+#endif
+}
+
 // The window's renderer: the GPU's, with vsync, when there is a GPU. A GL driver that
 // rasterises on the CPU (a machine or VM without a GPU) does these copies dearer than SDL's
 // own software renderer, on a dozen threads, so then the software renderer draws. That one
 // hands its frame to the window through shared memory, not through yet another GL texture.
-// A driver named in SDL_RENDER_DRIVER is used as it is.
+// Where there is plainly no GPU, GL is not even tried: a CPU driver, once loaded to be asked
+// its name, stays loaded for the whole run (Mesa's llvmpipe brings 44 MB of LLVM and its
+// threads). A driver named in SDL_RENDER_DRIVER is used as it is.
 renderer_ptr create_window_renderer(SDL_Window* window)
 {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    renderer_ptr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (renderer && !(asked && *asked)) {
+    const bool is_asked = asked && *asked;
+    renderer_ptr renderer;
+    if (is_asked || may_have_gpu())
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    else
+        SDL_Log("no GPU on this machine; drawing with SDL's software renderer");
+    if (renderer && !is_asked) {
         const std::string gl = get_gl_driver_name(renderer.get());
         if (is_cpu_gl_driver(gl)) {
             SDL_Log("the GL driver (%s) draws on the CPU; drawing with SDL's software renderer", gl.c_str());

@@ -99,8 +99,13 @@ public:
     // ---- Stroke rules over the game's stroke and stage record ----------------------------
     // The first line along which the move pid1 -> pid2 is allowed now, or -1.
     static int ck_line_ok(int pid1, int pid2) { return quill::ck_line_ok(get_stage(), game_stroke, pid1, pid2); }
-    // The point a touch at virtual (x, y) takes, or -1.
-    static int get_press_point(int x, int y) { return quill::get_press_point(get_touch_board(), game_stroke, x, y); }
+    // The point a touch at virtual (x, y) takes, or -1 (the drawstate remembers the last one).
+    static int get_press_point(int x, int y)
+    {
+        return game_drawstate.get_press_point(get_stage(), game_view, game_stroke, main::touch_lv, x, y);
+    }
+    // The search get_press_point makes when it does not remember the touch.
+    static int find_press_point(int x, int y) { return quill::get_press_point(get_touch_board(), game_stroke, x, y); }
     // Empties the stroke and clears gamemain_state::is_clear.
     static void play_reset()
     {
@@ -115,7 +120,8 @@ public:
     // The touch rule for a pointer down at (px, py) in a frame of play.
     static touch_result apply_touch_rule(float px, float py)
     {
-        return quill::apply_touch_rule(get_touch_board(), game_stroke, px, py);
+        if (!is_touch_open(game_stroke, py)) return touch_result::nothing;
+        return take_touch_point(game_stroke, get_press_point(truncate_to_int(px), truncate_to_int(py)), main::push_lock_time);
     }
     // Undo; true when it sounds (effect 5).
     static bool undo_move() { return quill::undo_move(game_stroke); }

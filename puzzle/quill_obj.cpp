@@ -12,6 +12,7 @@
 #include "puzzle/quill_main.h"
 #include "puzzle/rules/game_state.h"
 #include "shell/image_names.h"
+#include "shell/sleep_groups.h"
 #include "shell/state/host.h"
 #include "shell/state/main.h"
 #include "shell/sort_orders.h"
@@ -200,6 +201,138 @@ std::uint64_t get_fixed_stamp(int fixed_class)
     return stamps.stamp[static_cast<std::size_t>(fixed_class)];
 }
 
+// ---- Sleep groups -----------------------------------------------------------------------
+// Everything any rule of the screen reads besides the objects' own ids, gathered once a frame
+// by watch_board. Each group compares the part its rules read; a group whose part differs
+// from the frame before is woken, and its objects run their rules in this very frame (the
+// watch runs before them, after the controllers that write what they read).
+
+struct board_inputs {
+    int generation = 0;            // loop_count: a new generation retires every object
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    drawn_from figure;             // the stage and the view
+    int now_point = 0;
+    bool is_hint = false;
+    bool is_pulse_up = false;
+    int turn = 0;
+    int disp_play_num = 0;
+    int disp_play_ctr = 0;
+    int play_num = 0;
+    bool is_clear = false;
+    int clear_wait = 0;
+    bool is_zoom = false;
+    int disp_scale_cursor = 0;
+    int stage_level = 0;
+    int hint_num = 0;
+    bool press_on = false;
+    float press_x = 0;
+    float press_y = 0;
+    bool is_result = false;
+    int result_anime = 0;          // of the game flow: the rays turn with it
+    int clear_bonus_num = 0;
+    int bonus_step = 0;
+    int bonus_ctr = 0;
+};
+
+board_inputs get_board_inputs()
+{
+    board_inputs in;
+    in.generation = quill_main::loop_count;
+    in.forget_count = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
+    in.figure = get_drawn_from(fixed_figure);
+    in.now_point = quill_main::now_point;
+    in.is_hint = quill_main::is_hint;
+    in.is_pulse_up = is_pulse_up();
+    in.turn = quill_main::turn;
+    in.disp_play_num = quill_main::disp_play_num;
+    in.disp_play_ctr = quill_main::disp_play_ctr;
+    in.play_num = quill_main::play_num;
+    in.is_clear = gamemain_state::is_clear;
+    in.clear_wait = quill_main::clear_wait;
+    in.is_zoom = quill_main::is_zoom;
+    in.disp_scale_cursor = quill_main::disp_scale_cursor;
+    in.stage_level = main::stage_level;
+    in.hint_num = main::hint_num;
+    in.press_on = main::press_on;
+    in.press_x = main::press_x;
+    in.press_y = main::press_y;
+    in.is_result = gamemain_state::is_result;
+    in.result_anime = gamemain_state::anime_ctr;
+    in.clear_bonus_num = main::clear_bonus_num;
+    in.bonus_step = gamemain_state::result_bonus_step;
+    in.bonus_ctr = gamemain_state::result_bonus_ctr;
+    return in;
+}
+
+// The groups whose rules read something that differs between a and b, one bit each.
+// shown_moves_changed: whether the moves the trace draws (rows 0 to disp_play_num of the
+// stroke) differ.
+unsigned get_changed_groups(const board_inputs& a, const board_inputs& b, bool shown_moves_changed)
+{
+    auto bit = [](int group) { return 1u << static_cast<unsigned>(group); };
+    if (a.generation != b.generation || a.forget_count != b.forget_count || !(a.figure == b.figure))
+        return bit(sleep_group::play_count) - 1;
+    unsigned changed = 0;
+    const bool trace = shown_moves_changed || a.disp_play_num != b.disp_play_num || a.disp_play_ctr != b.disp_play_ctr ||
+                       a.play_num != b.play_num || a.now_point != b.now_point || a.is_clear != b.is_clear ||
+                       a.is_zoom != b.is_zoom;
+    // Which dot is held and which number is due move objects between their groups and the
+    // pulse's, so a change of either wakes both.
+    const bool dots = a.now_point != b.now_point || a.is_hint != b.is_hint;
+    const bool numbers = a.turn != b.turn;
+    if (dots) changed |= bit(sleep_group::play_dot);
+    if (numbers) changed |= bit(sleep_group::play_number);
+    if (dots || numbers || a.is_pulse_up != b.is_pulse_up) changed |= bit(sleep_group::play_pulse);
+    if (a.now_point != b.now_point || a.disp_play_ctr != b.disp_play_ctr || a.is_hint != b.is_hint ||
+        a.is_clear != b.is_clear || a.clear_wait != b.clear_wait)
+        changed |= bit(sleep_group::play_effect);
+    if (trace) changed |= bit(sleep_group::play_trace);
+    if (trace || a.press_on != b.press_on || a.press_x != b.press_x || a.press_y != b.press_y)
+        changed |= bit(sleep_group::play_finger);
+    if (a.is_zoom != b.is_zoom || a.disp_scale_cursor != b.disp_scale_cursor || a.stage_level != b.stage_level ||
+        a.turn != b.turn || a.hint_num != b.hint_num)
+        changed |= bit(sleep_group::play_controls);
+    if (a.is_result != b.is_result ||
+        (a.is_result && (a.result_anime != b.result_anime || a.clear_bonus_num != b.clear_bonus_num ||
+                         a.bonus_step != b.bonus_step || a.bonus_ctr != b.bonus_ctr)))
+        changed |= bit(sleep_group::play_result);
+    return changed;
+}
+
+// What the board was last watched from: a memo of the rules' inputs, never a source of truth.
+struct board_watch {
+    const void* world = nullptr;  // the engine context watched in; another one starts afresh
+    board_inputs last;
+    std::array<std::array<int, 3>, quill_main::play_line_rows> shown_moves{};  // as of the last frame
+};
+
+board_watch watch;
+
+// Wakes the groups whose inputs changed since the last frame. The command button of the
+// first row runs it: it is the screen's first object, so every object it wakes runs after it
+// in this very frame, and it never sleeps itself.
+void watch_board()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    const board_inputs now = get_board_inputs();
+    // The trace reads the moves up to the last one shown, and the doubling of each against
+    // those before it.
+    const auto& moves = quill_main::play_line;
+    const auto rows = static_cast<std::size_t>(std::clamp(now.disp_play_num + 1, 0, quill_main::play_line_rows));
+    bool moves_changed = false;
+    for (std::size_t k = 0; k < rows; ++k)
+        if (moves[k] != watch.shown_moves[k]) {
+            moves_changed = true;
+            watch.shown_moves[k] = moves[k];
+        }
+    const unsigned changed = watch.world == ctx ? get_changed_groups(now, watch.last, moves_changed) : ~0u;
+    for (int g = 0; g < sleep_group::play_count; ++g)
+        if (changed & (1u << static_cast<unsigned>(g))) ctx->world.wake(g);
+    watch.world = ctx;
+    watch.last = now;
+}
+
 }  // namespace
 
 // ---- Geometry ---------------------------------------------------------------------------
@@ -240,12 +373,43 @@ int quill_obj::get_fixed_class() const
 
 bool quill_obj::is_drawn_as_before()
 {
+    if (id == id_bt_title) watch_board();
     const int c = get_fixed_class();
     if (c < 0) return false;
     const std::uint64_t stamp = get_fixed_stamp(c);
     if (stamp == drawn_stamp_) return true;
     drawn_stamp_ = stamp;
     return false;
+}
+
+int quill_obj::get_sleep_group() const
+{
+    // A board slot the stage leaves empty stays hidden until the stage or the view changes.
+    const bool is_shown = sp && sp->enabled;
+    switch (id) {
+    case id_figure_line:
+    case id_arrow: return sleep_group::play_figure;
+    case id_point_dot:
+        if (!is_shown) return sleep_group::play_figure;
+        return sub_id == quill_main::now_point ? sleep_group::play_pulse : sleep_group::play_dot;
+    case id_move_number:
+        if (!is_shown) return sleep_group::play_figure;
+        return sub_id == quill_main::turn ? sleep_group::play_pulse : sleep_group::play_number;
+    case id_point_eff: return sleep_group::play_effect;
+    // Only the slot after the last move shown can hold the finger line.
+    case id_trace: return sub_id == quill_main::disp_play_num + 1 ? sleep_group::play_finger : sleep_group::play_trace;
+    case id_result_back:
+    case id_result_rays:
+    case id_result_panel:
+    case id_result_ok:
+    case id_bonus_bar:
+    case id_box_lid:
+    case id_box:
+    case id_box_glow:
+    case id_box_bonus: return sleep_group::play_result;
+    case id_bt_title: return -1;  // it watches the board
+    default: return sleep_group::play_controls;
+    }
 }
 
 void quill_obj::apply_id_rule()

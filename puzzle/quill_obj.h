@@ -6,8 +6,11 @@
 //
 // The board's fixed elements (points, figure lines, move numbers, arrows) are most of the
 // objects and change only with the stage, the view and a few fields of the stroke; each
-// remembers what it was last drawn from and skips its rule while that is unchanged. What it
-// shows stays exactly what the rule would draw; only the work is spared.
+// remembers what it was last drawn from and skips its rule while that is unchanged. Beyond
+// that, every object sleeps between frames in a group of the objects drawn from the same
+// inputs, and the first command button wakes a group only in a frame in which one of its
+// inputs changed, so a steady frame costs nothing for them. What an object shows stays exactly what
+// its rule would draw; only the work is spared.
 //
 // The ids, and the layers they draw on, are named here because the play screen spawns the
 // objects and the drawing interprets them: both read the same list.
@@ -83,6 +86,7 @@ protected:
     void apply_id_rule() override;
     int get_generation() const override;
     bool is_drawn_as_before() override;
+    int get_sleep_group() const override;
 
 private:
     // Which of the fixed board elements' classes the object belongs to, or -1 when it is

@@ -61,6 +61,27 @@ void common_obj::draw_square_start()
 
 int common_obj::get_default_order() const { return sort_order::screen_object; }
 
+// A square reads nothing but its own rise: once its picture, order, material and tint are
+// set, a frame only moves it, and the rest of its rule would set them to what they are.
+bool common_obj::is_drawn_as_before()
+{
+    if (id != id_rising_square || !is_square_drawn || !host::ctx ||
+        square_forgets != host::ctx->sprites.get_forget_count())
+        return false;
+    rise_square();
+    return true;
+}
+
+void common_obj::rise_square()
+{
+    yy += spd;
+    if (yy > square_top) {
+        yy = square_bottom;
+        draw_square_start();
+    }
+    set_position(xx, yy);
+}
+
 void common_obj::apply_id_rule()
 {
     switch (id) {
@@ -87,14 +108,13 @@ void common_obj::apply_id_rule()
     case id_rising_square:
         set_sort(sort_order::rising_squares);
         if (_mate.size() > 1) set_material(_mate[1]);
-        yy += spd;
-        if (yy > square_top) {
-            yy = square_bottom;
-            draw_square_start();
-        }
-        set_position(xx, yy);
+        rise_square();
         set_tex_name(img::com_suq_.get_name(sub_id % 3));
         set_color(1, 1, 1, 0.5f);
+        // A missing picture is looked for again every frame, and any once missing pictures
+        // may have arrived (a browser fetches them late).
+        is_square_drawn = sp && sp->image && host::ctx;
+        if (is_square_drawn) square_forgets = host::ctx->sprites.get_forget_count();
         break;
     case id_banner:
         set_sort(sort_order::banner);

@@ -4,6 +4,7 @@
 // from main's shared state and the camera's v_scale (and w_scale, on wide screens).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/types.h"
@@ -24,6 +25,8 @@ public:
     float yy = 0;                          // a rising square's position
     float xx = 0;
     float spd = 0;                         // its speed, units per frame
+    bool is_square_drawn = false;          // a square's picture, order, material and tint are set
+    std::uint32_t square_forgets = 0;      // the image cache's forget count when they were
 
     // Stores the ids; a rising square also draws its start values.
     void Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id) override;
@@ -34,11 +37,14 @@ protected:
     int get_default_order() const override;
     void apply_id_rule() override;
     int get_generation() const override { return 0; }
+    bool is_drawn_as_before() override;
     bool is_retired_by_generation() const override { return false; }
 
 private:
     // Draws a new speed and column for a square entering at the bottom.
     void draw_square_start();
+    // Moves a square one frame up (and back to the bottom past the top).
+    void rise_square();
 };
 
 }  // namespace quill

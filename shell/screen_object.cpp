@@ -53,7 +53,9 @@ void screen_obj::on_frame()
     if (is_retired_by_generation() && page_id != get_generation()) {
         on_retire();
         get_owner().remove();
+        return;
     }
+    if (const int group = get_sleep_group(); group >= 0) sleep_in(group);
 }
 
 void screen_obj::set_tex_name(std::string_view tname)

@@ -116,6 +116,10 @@ protected:
     // Whether this frame's rule would draw exactly what the object shows already, because
     // nothing it is drawn from has changed; the rule is then not run at all.
     virtual bool is_drawn_as_before() { return false; }
+    // The scene's sleep group the object may sleep in once its rule has run (-1: it runs
+    // every frame). Whoever wakes the group must know everything the rule reads: until then
+    // the object shows what the rule drew, and does not even look for its retirement.
+    virtual int get_sleep_group() const { return -1; }
 
     // Sets the picture to the image NAME (no picture when it has no file).
     void set_tex_name(std::string_view tname);

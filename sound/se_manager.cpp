@@ -18,11 +18,13 @@ namespace quill {
 
 namespace {
 
+// Music is streamed: held whole and decoded, one clip would cost more than every effect.
 template <class Slots>
-void fill_slots(Slots& slots, const std::vector<std::string>& names)
+void fill_slots(Slots& slots, const std::vector<std::string>& names, bool is_music)
 {
+    engine::audio_library& sounds = host::ctx->sounds;
     for (std::size_t i = 0; i < names.size() && i < slots.size(); ++i)
-        slots[i] = names[i].empty() ? nullptr : host::ctx->sounds.load_clip(names[i]);
+        slots[i] = names[i].empty() ? nullptr : is_music ? sounds.load_music(names[i]) : sounds.load_clip(names[i]);
 }
 
 void record(std::string_view what, int n)
@@ -54,8 +56,8 @@ void se_manager::on_create()
 {
     const engine::prefab* p = get_owner().get_prefab();
     if (!p || !host::ctx) return;
-    fill_slots(audioClip, p->get_list("music"));
-    fill_slots(audioClip_se, p->get_list("effects"));
+    fill_slots(audioClip, p->get_list("music"), true);
+    fill_slots(audioClip_se, p->get_list("effects"), false);
 }
 
 void se_manager::on_start() { audioSource = &get_owner().add_audio_source(); }

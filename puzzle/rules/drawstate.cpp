@@ -2,6 +2,8 @@
 // view differs from the one it was worked out for.
 #include "puzzle/rules/drawstate.h"
 
+#include <algorithm>
+
 namespace quill {
 
 namespace {
@@ -55,6 +57,21 @@ int drawstate::get_play_line_col_type(const stage_data& s, const stroke& k, int 
 {
     const auto& m = k.play_line[static_cast<std::size_t>(num)];
     return is_doubled_pair(s, m[0], m[1]) && count_moves_between(k, m[0], m[1], num) == 0 ? 1 : 0;
+}
+
+int drawstate::get_press_point(const stage_data& s, const board_view& v, const stroke& k, float touch_lv, int x, int y)
+{
+    kept_press& m = press_;
+    bool is_same = m.is_set && m.x == x && m.y == y && m.revision == s.revision && m.scale == v.disp_scale &&
+                   m.off_x == v.disp_off_x && m.off_y == v.disp_off_y && m.touch_lv == touch_lv &&
+                   m.now_point == k.now_point && m.play_num == k.play_num && m.turn == k.turn;
+    const auto rows = static_cast<std::size_t>(std::clamp(k.play_num, 0, stroke::max_moves));
+    for (std::size_t i = 0; is_same && i < rows; ++i) is_same = m.moves[i] == k.play_line[i];
+    if (is_same) return m.best;
+    const int best = quill::get_press_point({s, get_positions(s, v), touch_lv, 0}, k, x, y);
+    m = {true, x, y, s.revision, v.disp_scale, v.disp_off_x, v.disp_off_y, touch_lv, k.now_point, k.play_num, k.turn,
+         k.play_line, best};
+    return best;
 }
 
 }  // namespace quill

@@ -26,6 +26,10 @@ public:
     bool is_doubled_pair(const stage_data& s, int a, int b);
     // get_play_line_col_type(s, k, num), with the table of doubled pairs.
     int get_play_line_col_type(const stage_data& s, const stroke& k, int num);
+    // get_press_point for a touch at (x, y) on s under v after the stroke k, with a reach of
+    // touch_lv: a finger held still over a stroke that has not changed gets the point of the
+    // frame before without a search.
+    int get_press_point(const stage_data& s, const board_view& v, const stroke& k, float touch_lv, int x, int y);
     // Forgets everything kept.
     void clear() { *this = drawstate{}; }
 
@@ -42,8 +46,21 @@ private:
         std::array<std::bitset<stage_data::max_point>, stage_data::max_point> pairs{};  // [a][b]
     };
 
+    // Everything the point a touch takes depends on, and that point.
+    struct kept_press {
+        bool is_set = false;         // a touch is kept
+        int x = 0, y = 0;            // the touch, whole units
+        std::uint64_t revision = 0;  // of the stage record
+        int scale = 0, off_x = 0, off_y = 0;  // the view
+        float touch_lv = 0;          // the reach
+        int now_point = 0, play_num = 0, turn = 0;  // the stroke
+        decltype(stroke::play_line) moves{};        // its moves (those before play_num count)
+        int best = -1;               // the point taken
+    };
+
     kept_positions positions_;       // a memo of the position functions, never a source of truth
     kept_doubled_pairs doubled_;     // a memo of find_doubled_line, never a source of truth
+    kept_press press_;               // a memo of get_press_point, never a source of truth
 };
 
 }  // namespace quill

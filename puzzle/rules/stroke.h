@@ -58,8 +58,15 @@ int count_moves_between(const stroke& k, int a, int b, int before);
 bool find_doubled_line(const stage_data& s, int a, int b);
 // 1 for the first tracing of a doubled line by move num, else 0 (the colour of its trace).
 int get_play_line_col_type(const stage_data& s, const stroke& k, int num);
-// The touch rule for a pointer down at (px, py) in a frame of play.
+// The touch rule for a pointer down at (px, py) in a frame of play: is_touch_open, then
+// get_press_point, then take_touch_point.
 touch_result apply_touch_rule(const touch_board& board, stroke& k, float px, float py);
+// Whether the touch rule looks for a point at all: room for a move, the pointer on the
+// board band, the lock not resting it.
+bool is_touch_open(const stroke& k, float py);
+// The touch rule's outcome once the point q a touch takes is known (-1: none): the start
+// point taken, or a move made (the lock then rests the rule for push_lock_time frames).
+touch_result take_touch_point(stroke& k, int q, int push_lock_time);
 // Undo; true when it sounds (effect 5).
 bool undo_move(stroke& k);
 // Refills the stroke with the first hint_play_num answer steps of s (right after play_reset).

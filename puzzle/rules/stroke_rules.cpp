@@ -115,10 +115,19 @@ int get_play_line_col_type(const stage_data& s, const stroke& k, int num)
     return find_doubled_line(s, m[0], m[1]) && count_moves_between(k, m[0], m[1], num) == 0 ? 1 : 0;
 }
 
+bool is_touch_open(const stroke& k, float py)
+{
+    return k.play_num <= stroke::last_touch_move && is_on_board(py) && k.push_lock_wait == 0;
+}
+
 touch_result apply_touch_rule(const touch_board& board, stroke& k, float px, float py)
 {
-    if (k.play_num > stroke::last_touch_move || !is_on_board(py) || k.push_lock_wait != 0) return touch_result::nothing;
-    const int q = get_press_point(board, k, truncate_to_int(px), truncate_to_int(py));
+    if (!is_touch_open(k, py)) return touch_result::nothing;
+    return take_touch_point(k, get_press_point(board, k, truncate_to_int(px), truncate_to_int(py)), board.push_lock_time);
+}
+
+touch_result take_touch_point(stroke& k, int q, int push_lock_time)
+{
     if (q < 0) return touch_result::nothing;
     touch_result what = touch_result::start_taken;
     if (k.now_point >= 0) {
@@ -126,7 +135,7 @@ touch_result apply_touch_rule(const touch_board& board, stroke& k, float px, flo
         m[0] = k.now_point;
         m[1] = q;
         ++k.play_num;
-        k.push_lock_wait = board.push_lock_time;
+        k.push_lock_wait = push_lock_time;
         what = touch_result::move_made;
     }
     k.now_point = q;

@@ -1,6 +1,6 @@
 // The scene's promises to the game: starts before the first frame routine, frame routines in
 // spawn order, objects spawned mid-frame wait for the next frame, removal waits for the end of
-// the frame, finding by name, and spawning from templates.
+// the frame, finding by name, spawning from templates, and behaviours asleep until woken.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -238,3 +238,76 @@ TEST_F(scene_test, behaviour_added_after_start_starts_next_frame)
 }
 
 }  // namespace
+
+// ---- Sleeping ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int group_a = 3;
+constexpr int group_b = 7;
+
+}  // namespace
+
+TEST_F(scene_test, sleepers_skip_their_frames_until_woken_and_wake_in_spawn_order)
+{
+    // "early" wakes group a every third frame, before the sleepers run; "late" wakes group b
+    // after them. Each sleeper runs once and falls asleep again.
+    int frame = 0;
+    add("early", [&](recorder&) {
+        if (++frame % 3 == 0) world.wake(group_a);
+    });
+    add("s1", [](recorder& r) { r.sleep_in(group_a); });
+    add("awake");
+    add("s2", [](recorder& r) { r.sleep_in(group_b); });
+    add("s3", [](recorder& r) { r.sleep_in(group_a); });
+    add("late", [&](recorder&) {
+        if (frame == 4) world.wake(group_b);
+    });
+    world.run_frame();
+    take_journal();
+    EXPECT_EQ(world.get_asleep_count(), 3u);
+
+    world.run_frame();  // frame 2: nothing wakes
+    EXPECT_EQ(take_journal(), (journal_lines{"early:frame", "awake:frame", "late:frame"}));
+    world.run_frame();  // frame 3: group a wakes before its sleepers run, so they run now
+    EXPECT_EQ(take_journal(), (journal_lines{"early:frame", "s1:frame", "awake:frame", "s3:frame", "late:frame"}));
+    world.run_frame();  // frame 4: group b wakes after s2's turn, so s2 runs from the next frame
+    EXPECT_EQ(take_journal(), (journal_lines{"early:frame", "awake:frame", "late:frame"}));
+    world.run_frame();
+    EXPECT_EQ(take_journal(), (journal_lines{"early:frame", "awake:frame", "s2:frame", "late:frame"}));
+    EXPECT_EQ(world.get_asleep_count(), 3u);
+}
+
+TEST_F(scene_test, a_sleeper_woken_in_its_own_frame_runs_once_a_frame)
+{
+    // s falls asleep and the later "waker" wakes it in the same frame: it must neither run
+    // twice nor be lost.
+    add("s", [](recorder& r) { r.sleep_in(group_a); });
+    add("waker", [this](recorder&) { world.wake(group_a); });
+    world.run_frame();
+    take_journal();
+    for (int i = 0; i < 3; ++i) {
+        world.run_frame();
+        EXPECT_EQ(take_journal(), (journal_lines{"s:frame", "waker:frame"})) << i;
+    }
+}
+
+TEST_F(scene_test, removing_a_sleeper_forgets_it_and_waking_outside_a_frame_runs_it_next)
+{
+    object& gone = add("gone", [](recorder& r) { r.sleep_in(group_a); });
+    add("kept", [](recorder& r) { r.sleep_in(group_a); });
+    world.run_frame();
+    take_journal();
+    EXPECT_EQ(world.get_asleep_count(), 2u);
+
+    gone.remove();
+    world.run_frame();
+    EXPECT_EQ(world.get_object_count(), 1u);
+    EXPECT_EQ(world.get_asleep_count(), 1u);
+    world.wake(group_a);  // between frames: the sleeper runs in the next one
+    world.wake(group_b);  // nobody sleeps there
+    world.run_frame();
+    EXPECT_EQ(take_journal(), (journal_lines{"kept:frame"}));
+    world.run_frame();
+    EXPECT_TRUE(take_journal().empty());
+}

@@ -1,5 +1,6 @@
 // The SDL_mixer device on SDL's dummy audio driver: clips by name (.ogg, else .wav), voices
-// that overlap, and a stale voice handle that must not cut the sound now on its channel.
+// that overlap, a stale voice handle that must not cut the sound now on its channel, and
+// music streamed from the file's bytes with the same handles.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
@@ -78,6 +79,46 @@ TEST_F(sdl_audio_test, more_voices_than_channels_still_play)
     for (int i = 0; i < 24; ++i) source.play_one_shot(clip.get());
     EXPECT_EQ(Mix_Playing(-1), 24) << "channels are added when every one is busy";
     Mix_HaltChannel(-1);
+}
+
+TEST_F(sdl_audio_test, music_streams_loops_restarts_and_stops_by_its_own_handle)
+{
+    std::unique_ptr<engine::audio_clip> music = device->load_music("se_00");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->is_streamed());
+    EXPECT_EQ(device->load_music("se_99"), nullptr);
+    std::unique_ptr<engine::audio_clip> effect = device->load_clip("se_00");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->is_streamed());
+
+    engine::audio_source source(device.get());
+    source.set_clip(music.get());
+    source.set_loop(true);
+    source.play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    const int effect_voice = device->play_voice(*effect, false);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "an effect plays beside the music, on a channel";
+
+    const int first = device->play_voice(*music, true);
+    const int second = device->play_voice(*music, true);  // music again: it restarts
+    ASSERT_GE(first, 0);
+    ASSERT_NE(second, first);
+    device->stop_voice(first);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "a stale music handle leaves the new music alone";
+    device->stop_voice(effect_voice);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "stopping an effect leaves the music alone";
+
+    device->set_paused(true);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    device->set_paused(false);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    device->stop_voice(second);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    source.play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    source.stop();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 }  // namespace

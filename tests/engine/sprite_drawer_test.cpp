@@ -1,7 +1,8 @@
 // The drawer's short cuts must not show: on SDL's software renderer, drawing from scaled
 // copies gives the very pixels of stretching every frame, and an opaque image copied without
 // blending looks as it did blended. Copies are made only for a size kept from one frame to
-// the next, and dropped once unused. Images loaded from PNGs know whether they are opaque.
+// the next, and dropped once unused. A stretch the screen cuts is drawn only where it shows,
+// to the same pixels. Images loaded from PNGs know whether they are opaque.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,6 +205,41 @@ TEST_F(sprite_drawer_test, without_copies_the_drawer_only_draws)
     engine::sprite_drawer drawer(renderer, false);
     for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == stretched);
     EXPECT_EQ(drawer.get_scaled_copy_count(), 0);
+}
+
+TEST_F(sprite_drawer_test, a_stretch_cut_by_the_screen_is_drawn_where_it_shows_to_the_same_pixels)
+{
+    struct stretch_case {
+        const char* what;
+        bool opaque;            // the 50 x 30 opaque image, else the 64 x 48 translucent one
+        float x, y, w, h;       // pixels
+        bool clipped;           // drawn band by band
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        engine::material blend = engine::material::normal;
+    };
+    const stretch_case cases[] = {
+        {"twice, cut at the left and top", true, -20.f, -15.f, 100.f, 60.f, true},
+        {"four times across, eight down, cut on every side", true, -40.f, -60.f, 200.f, 240.f, true},
+        {"twice, cut at the left and right", false, -4.f, 30.f, 128.f, 96.f, true},
+        {"twice, at fractional places", true, -20.7f, -9.3f, 100.9f, 60.4f, true},
+        {"four times, cut on the right and bottom", true, 10.f, 20.f, 200.f, 120.f, true},
+        {"twice across, four times down", true, -30.f, -50.f, 100.f, 120.f, true},
+        {"translucent, tinted and faded", false, -33.f, 50.f, 128.f, 96.f, true, 200, 90, 40, 150},
+        {"additive", false, 30.f, -60.f, 128.f, 192.f, true, 255, 255, 255, 128, engine::material::additive},
+        {"an opaque image faded must still blend", true, -17.f, -11.f, 200.f, 120.f, true, 255, 255, 120, 100},
+        {"three times: not a power of two, stretched whole", true, -20.f, -15.f, 150.f, 90.f, false},
+        {"twice but wholly on the screen", true, 5.f, 7.f, 100.f, 60.f, false},
+    };
+    for (const stretch_case& c : cases) {
+        engine::draw_item item = place(c.opaque ? *opaque : *translucent, c.x, c.y, c.w, c.h);
+        item.r = c.r, item.g = c.g, item.b = c.b, item.a = c.a, item.blend = c.blend;
+        // Under it, something for blending to show against.
+        const std::vector<engine::draw_item> items{place(*translucent, 3.f, 4.f, 64.f, 48.f), item};
+        const std::vector<Uint8> whole = get_picture([&] { engine::draw_sprites(renderer, items); });
+        engine::sprite_drawer drawer(renderer, false);
+        EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == whole) << c.what;
+        EXPECT_EQ(drawer.get_clipped_stretch_count(), c.clipped ? 1 : 0) << c.what;
+    }
 }
 
 TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)

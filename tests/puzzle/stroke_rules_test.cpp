@@ -211,6 +211,44 @@ TEST(stroke_rules, far_point_does_not_wrap_round_to_near)
     }
 }
 
+TEST_F(worked_example, a_touch_held_still_sees_every_change_of_the_stroke_and_the_view)
+{
+    // The same touch asked again after each change must give what a fresh search gives.
+    struct change_case {
+        const char* what;
+        void (*change)();
+    };
+    const change_case cases[] = {
+        {"the start taken", [] { qm::now_point = 1; }},
+        {"a move made", [] { make_move(1, 0); }},
+        {"another stroke of as many moves to the same head", [] {
+             qm::play_reset();
+             make_move(3, 0);
+         }},
+        {"the move taken back", [] { qm::undo_move(); }},
+        {"another turn", [] { qm::turn = 2; }},
+        {"the figure panned", [] { qm::disp_off_x += 40; }},
+        {"the figure zoomed", [] { qm::disp_scale = 150; }},
+        {"a wider reach", [] { main::touch_lv = 400; }},
+        {"the stage reloaded", [] {
+             load_worked_example();
+             qm::play_reset();
+         }},
+    };
+    const float reach = main::touch_lv;
+    const int x = truncate_to_int(sx(1)) + 30, y = truncate_to_int(sy(1)) - 20;  // near point 1
+    for (const change_case& c : cases) {
+        qm::get_press_point(x, y);
+        c.change();
+        EXPECT_EQ(qm::get_press_point(x, y), qm::find_press_point(x, y)) << c.what;
+        for (int p = 0; p < 4; ++p) {
+            const int px = truncate_to_int(sx(p)), py = truncate_to_int(sy(p));
+            EXPECT_EQ(qm::get_press_point(px, py), qm::find_press_point(px, py)) << c.what << ", point " << p;
+        }
+    }
+    main::touch_lv = reach;
+}
+
 // ---- The touch rule ---------------------------------------------------------------------
 
 TEST_F(worked_example, first_touch_takes_the_start_point)

@@ -507,6 +507,11 @@ TEST_F(resource_sounds, every_clip_of_the_sound_template_loads)
     ASSERT_EQ(music.size(), 1u);
     for (const auto* list : {&effects, &music})
         for (const std::string& name : *list) EXPECT_NE(backend->load_clip(name), nullptr) << name;
+    for (const std::string& name : music) {
+        const auto streamed = backend->load_music(name);
+        ASSERT_NE(streamed, nullptr) << name << " does not stream";
+        EXPECT_TRUE(streamed->is_streamed()) << name;
+    }
 }
 
 TEST_F(resource_sounds, effects_are_short_and_start_and_end_in_silence)

@@ -1,0 +1,20 @@
+// The scene's sleep groups, one list for every screen so that no two share a number. A
+// screen's objects sleep in its groups while nothing they are drawn from changes, and the
+// screen wakes a group in a frame in which something does.
+#pragma once
+
+namespace quill::sleep_group {
+
+// The play screen's board and controls (puzzle/quill_obj.cpp).
+inline constexpr int play_figure = 0;    // figure lines, arrows, and slots the stage leaves empty
+inline constexpr int play_dot = 1;       // point dots but the held one
+inline constexpr int play_number = 2;    // move numbers but the one due
+inline constexpr int play_effect = 3;    // point effects
+inline constexpr int play_trace = 4;     // trace slots away from the stroke's head
+inline constexpr int play_finger = 5;    // the slot that may hold the finger line
+inline constexpr int play_controls = 6;  // buttons, zoom, counters, hints
+inline constexpr int play_result = 7;    // the result overlay and the bonus box
+inline constexpr int play_pulse = 8;     // the held dot and the number due: they pulse
+inline constexpr int play_count = 9;     // groups of the play screen
+
+}  // namespace quill::sleep_group
