@@ -605,8 +605,11 @@ void quill_obj::draw_trace()
             b.y = a.y + (b.y - a.y) * static_cast<float>(u) / 100.0f;
         }
         place_segment(a.x, a.y, b.x, b.y, s);
-        const engine::color c = quill_main::get_play_line_col_type(k) < 1 ? trace_blue : white;
-        set_tint(c);
+        // The first of a doubled line's two tracings is a white thread down the pink line, not
+        // a white line over it: the line must still read as one to trace again.
+        const bool is_first_of_two = quill_main::get_play_line_col_type(k) >= 1;
+        if (is_first_of_two) set_tex_name(img::gam_gam_line_01.get_name());
+        set_tint(is_first_of_two ? white : trace_blue);
         set_visible(true);
         return;
     }

@@ -78,6 +78,8 @@ with open(os.path.join(pack, "image-sets.json"), "w") as out:
     json.dump({"sets": sets, "stand_ins": stand_ins}, out, separators=(",", ":"), sort_keys=True)
     out.write("\n")
 EOF_SETS
+# The app icon is the page's (its icons are made from it below), never drawn by the game.
+rm "$pack/resources/image/app_icon.png"
 
 # ---- The game ----------------------------------------------------------------------------
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUILL_WEB_PREFIX=$libs" \
@@ -109,13 +111,15 @@ inner = icon.resize((410, 410), Image.LANCZOS)
 back.paste(inner, (51, 51), inner)
 back.save(f"{out}/icon-maskable-512.png", optimize=True)
 EOF
-# Re-encoded as the art pipeline does its images.
+# Re-encoded as the art pipeline does its images, but for the gradients' band test: a phone
+# shows these small, on its home screen and for a moment at launch, and kept band-free they
+# would cost the first visit 160 kB.
 /usr/bin/python3 - "$root/tools/art" "$site.new"/icons/*.png <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
 from quill_art.optimise import optimise_png
 for path in sys.argv[2:]:
-    optimise_png(path)
+    optimise_png(path, keep_gradients=False)
 EOF
 # The service worker caches every file of the first download at once, and the later images as
 # they come; its cache is named by the contents of them all.
@@ -127,7 +131,7 @@ sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$root/web/sw.js" > "$site.
 rm -rf "$site"
 mv "$site.new" "$site"
 
-# What a first visit downloads, gzipped (the budget is 4 MB), and what waits for its first use.
+# What a first visit downloads, gzipped (the budget is 3.5 MB), and what waits for its first use.
 gzipped_mb() { local t=0 f; for f in "$@"; do t=$((t + $(gzip -9 -c "$site/$f" | wc -c))); done; awk -v b=$t 'BEGIN { printf "%.2f", b / 1e6 }'; }
 later="$(cd "$site" && find images -type f | LC_ALL=C sort)"
 first_frame_files="index.html saves.js page.js quill.js quill.wasm quill.data image-sets.json"

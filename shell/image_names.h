@@ -104,6 +104,7 @@ private:
     S(gam_gam_dot)                                                           \
     S(gam_gam_eff_00)                                                        \
     S(gam_gam_line_00)                                                       \
+    S(gam_gam_line_01)                                                       \
     S(gam_gam_arrow)                                                         \
     N(com_num_a_, 0, 9)                                                      \
     N(gam_num_a_, 0, 9)                                                      \

@@ -320,8 +320,14 @@ TEST(play_drawing, first_tracing_of_a_doubled_line_is_white)
     ASSERT_EQ(testing::load_worked_example(), 0);
     for (auto [a, c] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 3}}) testing::make_move(a, c);
     quill_main::disp_play_num = 5;
-    EXPECT_EQ(b.draw(111, 3, 0, "quill_mask_obj").tint.r, 1);
-    EXPECT_TRUE(near(b.draw(111, 4, 0, "quill_mask_obj").tint.r, 0.13333334f));
+    const drawn first = b.draw(111, 3, 0, "quill_mask_obj");
+    EXPECT_EQ(first.tint.r, 1);
+    // a thread down the pink line, which stays in view: it is still to be traced once more
+    EXPECT_EQ(first.image, "gam_gam_line_01");
+    const drawn second = b.draw(111, 4, 0, "quill_mask_obj");
+    EXPECT_TRUE(near(second.tint.r, 0.13333334f));
+    EXPECT_EQ(second.image, "gam_gam_line_00");
+    EXPECT_EQ(b.draw(111, 0, 0, "quill_mask_obj").image, "gam_gam_line_00");
 }
 
 TEST(play_drawing, finger_line_only_while_drawing_is_possible)

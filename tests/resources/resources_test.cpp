@@ -199,6 +199,7 @@ TEST(resource_images, pictures_fit_their_hit_boxes_and_places)
         {"gam_hint_bd", 140, 100, 32 + 25, 35},
         {"bns_eff_00", 1080, 1080, 700, 700},
         {"gam_gam_line_00", 1000, 20, 1000, 12},
+        {"gam_gam_line_01", 1000, 20, 1000, 12},
         {"gam_gam_arrow", 64, 64, 30, 30},
         {"gam_gam_eff_00", 200, 200, 80, 80},
         {"app_icon", 512, 512, 512, 512},
@@ -309,7 +310,7 @@ TEST(resource_images, board_markings_read_at_arm_s_length)
 TEST(resource_images, tinted_board_pieces_are_white)
 {
     // the game multiplies these by its colours, so any colour of their own would show through
-    for (const char* name : {"gam_gam_line_00", "gam_gam_dot", "gam_gam_eff_00"}) {
+    for (const char* name : {"gam_gam_line_00", "gam_gam_line_01", "gam_gam_dot", "gam_gam_eff_00"}) {
         SDL_Surface* raw = IMG_Load(get_image_path(name).c_str());
         ASSERT_NE(raw, nullptr) << name;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -328,6 +329,117 @@ TEST(resource_images, tinted_board_pieces_are_white)
         SDL_FreeSurface(s);
         EXPECT_GT(seen, 0) << name << " is empty";
         EXPECT_EQ(coloured, 0) << name << " has " << coloured << " pixels that are not white";
+    }
+}
+
+// ---- Smooth shading ----------------------------------------------------------------------
+
+namespace {
+
+// Distinct values and span (max - min) of each channel of a picture: red, green and blue
+// over the pixels at least half opaque (the colours a player sees as such), alpha over all.
+struct channel_levels {
+    std::array<int, 4> distinct{};  // red, green, blue, alpha
+    std::array<int, 4> span{};
+};
+
+channel_levels count_levels(SDL_Surface* raw)
+{
+    channel_levels out;
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!s) return out;
+    std::array<std::array<bool, 256>, 4> seen{};
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            for (int c = 0; c < 4; ++c)
+                if (c == 3 || p[3] >= 128) seen[c][p[c]] = true;
+        }
+    }
+    SDL_FreeSurface(s);
+    for (int c = 0; c < 4; ++c) {
+        int lo = 256, hi = -1;
+        for (int v = 0; v < 256; ++v)
+            if (seen[c][v]) {
+                ++out.distinct[c];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        out.span[c] = hi < 0 ? 0 : hi - lo;
+    }
+    return out;
+}
+
+// The channels that keep fewer than 64 levels or half their span: a smooth gradient cut into
+// bands by a re-encoding loses its levels, a drawing in a few flat colours has few to lose.
+// drawn caps what a channel is asked for: the levels the drawing itself has.
+std::string find_banded_channels(const channel_levels& l, const std::array<int, 4>& drawn = {256, 256, 256, 256})
+{
+    std::string out;
+    for (int c = 0; c < 4; ++c) {
+        const double wanted = std::min({64.0, l.span[c] / 2.0, double(drawn[c])});
+        if (l.distinct[c] < wanted)
+            out += std::string(1, "RGBA"[c]) + " " + std::to_string(l.distinct[c]) + " of span " +
+                   std::to_string(l.span[c]) + "; ";
+    }
+    return out;
+}
+
+// A surface of w x 1 pixels, opaque, grey from 0 to 255 in `levels` steps.
+SDL_Surface* make_grey_ramp(int w, int levels)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* p = static_cast<std::uint8_t*>(s->pixels);
+    for (int x = 0; x < w; ++x) {
+        const int step = x * levels / w;
+        const auto v = static_cast<std::uint8_t>(levels > 1 ? step * 255 / (levels - 1) : 0);
+        p[4 * x] = p[4 * x + 1] = p[4 * x + 2] = v;
+        p[4 * x + 3] = 255;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(resource_images, the_level_count_tells_a_banded_gradient_from_a_smooth_one)
+{
+    struct ramp_case {
+        int levels;
+        bool is_banded;
+    };
+    for (const ramp_case rc : {ramp_case{256, false}, {64, false}, {29, true}, {18, true}, {1, false}}) {
+        SDL_Surface* s = make_grey_ramp(512, rc.levels);
+        const std::string banded = find_banded_channels(count_levels(s));
+        SDL_FreeSurface(s);
+        EXPECT_EQ(!banded.empty(), rc.is_banded) << rc.levels << " levels: " << banded;
+    }
+}
+
+TEST(resource_images, no_picture_shows_bands)
+{
+    // Drawn in a few flat colours or with hard edges, these have fewer levels than the rule
+    // asks in one channel (red, green, blue, alpha); the files must keep every one of them.
+    struct few_levels {
+        const char* name;
+        std::array<int, 4> drawn;
+    };
+    const few_levels flat[] = {
+        {"gam_gam_line_00", {256, 256, 256, 2}},  // a solid core and one step of fringe
+        {"gam_gam_line_01", {256, 256, 256, 3}},  // the same, with clear edges beside it
+        {"com_shutter01", {256, 256, 256, 2}},    // opaque, but for its clear outer strip
+        {"gam_updn_bd02", {256, 256, 256, 47}},   // a narrow track and its ticks
+        {"gam_hint_bd", {46, 256, 256, 256}},     // a pink pill in a white rim
+        {"gam_updn_dot", {256, 256, 59, 256}},    // a white knob round a blue centre
+    };
+    for (const std::string& name : get_all_image_names()) {
+        SDL_Surface* s = IMG_Load(get_image_path(name).c_str());
+        ASSERT_NE(s, nullptr) << name;
+        std::array<int, 4> drawn = {256, 256, 256, 256};
+        for (const few_levels& f : flat)
+            if (name == f.name) drawn = f.drawn;
+        EXPECT_EQ(find_banded_channels(count_levels(s), drawn), "") << name;
+        SDL_FreeSurface(s);
     }
 }
 

@@ -229,119 +229,120 @@ def how_to_panel(nn):
     return cv
 
 
-def _house():
-    return {"A": (-130, 170), "B": (130, 170), "C": (130, -30), "D": (-130, -30), "E": (0, -170)}
+# The figures are the board's own (figure.board): the same line, point, arrowhead and move
+# digit pictures, tinted and layered as the play screen draws them at zoom 100, with the play
+# screen's own buttons; only the marks that explain (the start ring, the finger, the check and
+# cross, the step labels) are the panel's.
+
+def _button(cv, face, icon, scale, ring=None):
+    return at(parts.command_face(cv, face, icon, ring), 0, 0, scale)
+
+
+def _label(key, code, x, y, size=34, fill=st.TEXT):
+    return text.place(text.fit(strings.get(key, code), size, code, max_w=300), x, y, fill=fill)
+
+
+def _step_label(n, x, y):
+    """A plain numeral beside a traced line: which move it was (not a board piece)."""
+    return text.place(text.shape(str(n), 40, family=st.FONT_DIGITS), x, y, fill=st.BLUE_LIGHT)
 
 
 def diagram_start(cv, code):
-    p = _house()
-    lines = [("A", "B"), ("B", "C"), ("C", "D"), ("D", "A"), ("D", "E"), ("E", "C"), ("A", "C"), ("B", "D")]
-    fig = fg.figure(p, lines, trace=[("A", "B"), ("B", "C"), ("C", "D")], held="D")
+    p = {"A": (-130, 170), "B": (130, 170), "C": (130, -30), "D": (-130, -30), "E": (0, -170)}
+    lines = [(a, b, 0) for a, b in [("A", "B"), ("B", "C"), ("C", "D"), ("D", "A"), ("D", "E"), ("E", "C"),
+                                    ("A", "C"), ("B", "D")]]
     d, e = p["D"], p["E"]
     tip = (d[0] + (e[0] - d[0]) * 0.6, d[1] + (e[1] - d[1]) * 0.6)
     return group([
-        fig,
-        fg.seg(p["D"], tip, color=st.VIOLET, opacity=0.6),
-        circle(p["A"][0], p["A"][1], 40, fill="none", stroke="#FFFFFF", stroke_width=5, opacity=0.6),
+        circle(p["A"][0], p["A"][1], 42, fill="none", stroke="#FFFFFF", stroke_width=5, opacity=0.6),
+        fg.board(p, lines, trace=[("A", "B"), ("B", "C"), ("C", "D")], held="D", finger=tip),
         at(icons.finger("#FFFFFF", st.INK0), tip[0], tip[1], 1.2, rot=-10),
     ])
 
 
 def diagram_undo(cv, code):
-    p = {"A": (-150, 40), "B": (0, -130), "C": (150, 40)}
-    fig = group([fg.seg(p["A"], p["B"]), fg.seg(p["B"], p["C"]), fg.seg(p["C"], p["A"]),
-                 fg.seg(p["A"], p["B"], color=st.BLUE),
-                 fg.seg(p["B"], p["C"], color=st.BLUE, opacity=0.35, dash="18 14"),
-                 *[fg.dot(q, held=(k == "B")) for k, q in p.items()]])
-    back = path("M120 -70 C 90 -150 40 -170 10 -150", fill="none", stroke=st.GOLD, stroke_width=8,
+    p = {"A": (-150, 30), "B": (0, -140), "C": (150, 30)}
+    lines = [("A", "B", 0), ("B", "C", 0), ("C", "A", 0)]
+    # the move just taken back, as a fading trace, and the way back to the held point
+    undone = fg.board_segment(p["B"], p["C"], tint=fg.TINT_TRACE, opacity=0.3)
+    back = path("M118 -72 C 92 -150 44 -176 14 -160", fill="none", stroke=st.GOLD, stroke_width=8,
                 stroke_linecap="round")
-    head = path(rounded_polygon([(-8, -162), (22, -170), (12, -140)], 3), fill=st.GOLD)
-    buttons = []
+    head = path(rounded_polygon([(-6, -170), (26, -178), (14, -146)], 3), fill=st.GOLD)
+    out = [at(group([fg.board(p, lines), undone, fg.board(p, [], trace=[("A", "B")], held="B"), back, head]), 0, -30)]
     for x, icon, key in [(-150, icons.undo, "label_undo"), (150, icons.restart, "label_restart")]:
-        btn = parts.raised_disc(cv, 52, parts.NAVY, depth=5,
-                                icon=parts.icon_shadowed(cv, icon("#FFFFFF"), 0, -1, 0.68))
-        lbl = text.fit(strings.get(key, code), 34, code, max_w=300)
-        buttons += [at(btn, x, 150), text.place(lbl, x, 232, fill=st.TEXT)]
-    return group([at(group([fig, back, head]), 0, -40), *buttons])
+        out += [at(_button(cv, parts.NAVY, icon("#FFFFFF"), 0.72), x, 150), _label(key, code, x, 230)]
+    return group(out)
 
 
 def diagram_oneway(cv, code):
+    # along the arrows the move is taken; against them the finger line goes nowhere
     out = []
-    for x, ok in [(-190, True), (190, False)]:
-        a, b = (x - 140, -60), (x + 140, -60)
-        out += [fg.seg(a, b), fg.arrows_on(a, b)]
-        trace_from, trace_to = (a, b) if ok else (b, a)
-        mid = ((trace_from[0] + trace_to[0]) / 2, 30)
-        col = st.BLUE if ok else "#FF5A6E"
-        out.append(path(f"M{trace_from[0] + (20 if ok else -20)} 40 H{trace_to[0] - (30 if ok else -30)}",
-                        stroke=col, stroke_width=10, stroke_linecap="round", opacity=0.9))
-        tip = trace_to[0] - (30 if ok else -30)
-        sgn = 1 if ok else -1
-        out.append(path(rounded_polygon([(tip + sgn * 26, 40), (tip - sgn * 2, 22), (tip - sgn * 2, 58)], 3),
-                        fill=col, opacity=0.9))
-        out += [fg.dot(a), fg.dot(b)]
+    for x, ok in [(-195, True), (195, False)]:
+        p = {"A": (x - 140, -60), "B": (x + 140, -60)}
+        if ok:
+            out.append(fg.board(p, [("A", "B", 1)], trace=[("A", "B")], held="B"))
+        else:
+            tip = (x - 82, -60)
+            out += [fg.board(p, [("A", "B", 1)], held="B", finger=tip),
+                    at(icons.finger("#FFFFFF", st.INK0), tip[0], tip[1] + 4, 0.9, rot=18)]
         face = parts.MINT if ok else parts.PINK
         out.append(at(parts.raised_disc(cv, 44, face, depth=5,
                                         icon=at((icons.check if ok else icons.cross)("#FFFFFF", width=15), 0, 0, 0.8)),
-                      x, 160))
-        del mid
+                      x, 165))
     return group(out)
 
 
 def diagram_double(cv, code):
-    # pink before, white after the first tracing, blue after the second
+    # untouched, traced once (the white thread), traced twice: the board's three looks
     out = []
-    stages = [(st.PINK, None), ("#FFFFFF", 1), (st.BLUE, 2)]
-    for i, (col, n) in enumerate(stages):
-        cx = -250 + i * 250
-        a, b = (cx - 72, -50), (cx + 72, -50)
-        out += [fg.seg(a, b, color=col, width=fg.LINE_W * 4 / 3), fg.dot(a), fg.dot(b)]
-        if n:
-            out.append(fg.badge_number(n, cx, 60, color=st.BLUE if n == 2 else st.GREY, r=28))
+    for i in range(3):
+        cx = -262 + i * 262
+        p = {"A": (cx - 70, -40), "B": (cx + 70, -40)}
+        out.append(fg.board(p, [("A", "B", 2)], trace=[("A", "B"), ("B", "A")][:i], s=1.2))
+        if i == 0:
+            out.append(text.place(text.shape("×2", 52, family=st.FONT_DIGITS), cx, 75, fill=st.PINK_LIGHT))
         else:
-            out.append(text.place(text.shape("×2", 52, family=st.FONT_DIGITS), cx, 60, fill=st.PINK_LIGHT))
+            out.append(fg.badge_number(i, cx, 75, color=st.BLUE if i == 2 else st.GREY, r=28))
         if i < 2:
-            out.append(at(icons.chevron_right(st.MUTED, width=12), cx + 125, -50, 0.5))
+            out.append(at(icons.chevron_right(st.MUTED, width=12), cx + 131, -40, 0.5))
     return group(out)
 
 
 def diagram_numbered(cv, code):
     p = {"A": (-170, 130), "B": (-170, -130), "C": (170, -130), "D": (170, 130)}
-    lines = [("A", "B"), ("B", "C"), ("C", "D"), ("D", "A")]
-    fig = fg.figure(p, lines, trace=[("A", "B"), ("B", "C")], held="C")
+    lines = [("A", "B", 0), ("B", "C", 0), ("C", "D", 0), ("D", "A", 0)]
+    tip = (170, -90)
     return group([
-        fig,
-        fg.badge_number(1, -170 - 0, 0, r=24),
-        fg.badge_number(2, 0, -130, r=24),
-        at(fg.move_number(3, 0, 0, size=64), 170, 0),
-        circle(170, 0, 52, fill="none", stroke=st.GOLD, stroke_width=5, stroke_dasharray="10 8"),
+        fg.board(p, lines, trace=[("A", "B"), ("B", "C")], held="C", finger=tip, numbers=[(3, "C", "D")]),
+        at(icons.finger("#FFFFFF", st.INK0), tip[0], tip[1], 0.9, rot=-70),
+        _step_label(1, -222, 0),
+        _step_label(2, 0, -180),
     ])
 
 
 def diagram_hint_zoom(cv, code):
     out = []
-    # hint: the first moves of the answer appear
-    p = {"A": (-300, 60), "B": (-230, -90), "C": (-130, 60), "D": (-210, 140)}
-    out.append(fg.figure(p, [("A", "B"), ("B", "C"), ("C", "D"), ("D", "A")], trace=[("A", "B"), ("B", "C")], s=0.7))
-    hint = parts.raised_disc(cv, 44, parts.GOLD, depth=5,
-                             icon=parts.icon_shadowed(cv, icons.bulb("#FFFFFF", fill="#FFFFFF"), 0, -2, 0.62))
-    out += [at(hint, -310, -170), text.place(text.fit(strings.get("label_hint", code), 32, code, max_w=250), -210, 225,
-                                            fill=st.TEXT)]
-    # zoom: a large figure seen through the lens
-    lens_c = (200, 20)
-    clip = cv.clip(circle(lens_c[0], lens_c[1], 120))
-    q = {"A": (-55, -35), "B": (25, -72), "C": (75, 5), "D": (20, 68), "E": (-50, 50), "F": (-88, 5)}
-    big = fg.figure({k: (lens_c[0] + x, lens_c[1] + y) for k, (x, y) in q.items()},
-                    [("A", "B"), ("B", "C"), ("C", "D"), ("D", "E"), ("E", "A"), ("A", "C"), ("E", "F"), ("F", "A")],
-                    trace=[("E", "F")], s=1.1)
-    out += [group(big, clip_path=clip),
-            circle(lens_c[0], lens_c[1], 120, fill="none", stroke="#FFFFFF", stroke_width=10),
-            path(f"M{lens_c[0] + 86} {lens_c[1] + 86} L{lens_c[0] + 140} {lens_c[1] + 140}", stroke="#FFFFFF",
-                 stroke_width=18, stroke_linecap="round")]
-    zoom = parts.raised_disc(cv, 44, parts.NAVY, depth=5,
-                             icon=parts.icon_shadowed(cv, icons.magnifier("#FFFFFF"), 0, -2, 0.62))
-    out += [at(zoom, 80, -170), text.place(text.fit(strings.get("label_zoom", code), 32, code, max_w=250), 210, 225,
-                                          fill=st.TEXT)]
+    # hint: the answer's first moves drawn for the player
+    p = {"A": (-300, 90), "B": (-250, -70), "C": (-120, 60), "D": (-230, 160)}
+    kite = [("A", "B", 0), ("B", "C", 0), ("C", "D", 0), ("D", "A", 0), ("B", "D", 0)]
+    out += [fg.board(p, kite, trace=[("A", "B"), ("B", "C")], held="C", s=0.8),
+            at(_button(cv, parts.GOLD, icons.bulb("#FFFFFF", fill="#FFFFFF"), 0.62), -310, -185),
+            _label("label_hint", code, -210, 232, size=32)]
+    # zoom: a large figure, drawn bigger inside the lens
+    lens_c = (200, 10)
+    clip = cv.clip(circle(lens_c[0], lens_c[1], 122))
+    q = {"A": (-48, -52), "B": (40, -80), "C": (82, 8), "D": (22, 76), "E": (-50, 56), "F": (-78, 2)}
+    big = fg.board({k: (lens_c[0] + x, lens_c[1] + y) for k, (x, y) in q.items()},
+                   [(a, b, 0) for a, b in [("A", "B"), ("B", "C"), ("C", "D"), ("D", "E"), ("E", "A"), ("A", "C"),
+                                           ("E", "F"), ("F", "A")]],
+                   trace=[("E", "F")], held="F", s=1.3)
+    out += [circle(lens_c[0], lens_c[1], 122, fill="#070B24"),
+            group(big, clip_path=clip),
+            circle(lens_c[0], lens_c[1], 122, fill="none", stroke="#FFFFFF", stroke_width=10),
+            path(f"M{lens_c[0] + 88} {lens_c[1] + 88} L{lens_c[0] + 142} {lens_c[1] + 142}", stroke="#FFFFFF",
+                 stroke_width=18, stroke_linecap="round"),
+            at(_button(cv, parts.BLUE, icons.magnifier("#FFFFFF"), 0.62, ring="#BFE0FF"), 60, -185),
+            _label("label_zoom", code, 210, 232, size=32)]
     return group(out)
 
 

@@ -43,6 +43,11 @@ def raised_disc(cv, r, face, icon=None, depth=7, ring=None, shadow=True):
     return group(parts)
 
 
+def command_face(cv, face, icon, ring=None):
+    """A command button of the play screen (170 x 170 image): the how-to panels show the same."""
+    return raised_disc(cv, 70, face, ring=ring, icon=icon_shadowed(cv, icon, 0, -2, 0.92))
+
+
 def raised_rect(cv, w, h, r, face, depth=7, rim=None, shadow=True, dy=0):
     """A rounded rectangle button or plate, face over its side, lit from above."""
     top, bottom, side = face

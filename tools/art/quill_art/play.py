@@ -14,24 +14,26 @@ from .svg import Canvas, at, circle, crect, group, path, polyline, rect, star_po
 @draws("gam_gam_line_00")
 def line_piece():
     # 1000 long so that scale x = distance / 1000; the height is the line width at zoom 100.
-    # A solid core with a hard edge: a doubled line (4/3 as thick) then shows its extra width
-    # even where a colour-blind eye loses the pink, and a thin fringe keeps the edge smooth.
-    cv = Canvas(1000, 18)
-    cv.add(rect(-500, -8, 1000, 16, 0, fill="#FFFFFF"),
-           rect(-500, -9, 1000, 18, 0, fill="#FFFFFF", opacity=0.3))
+    cv = Canvas(fg.LINE_IMAGE_LENGTH, 18)
+    cv.add(fg.line_piece())
+    return cv
+
+
+# The first of a doubled line's two tracings, drawn at the plain line's thickness over the
+# pink line (4/3 as thick): a white thread down its middle, so most of the pink stays in view
+# and the line still reads as one to trace again. Drawn over its whole width, the trace would
+# leave a pink rim of a pixel or two and look like a plain line.
+@draws("gam_gam_line_01")
+def half_traced_line_piece():
+    cv = Canvas(fg.LINE_IMAGE_LENGTH, 18)
+    cv.add(fg.line_piece(fg.HALF_TRACED_CORE))
     return cv
 
 
 @draws("gam_gam_dot")
 def point_dot():
-    # A slightly grey body inside a white ring: tinted, the ring stays the lightest part, so
-    # the held (red) point shows a bright edge round a darker body and differs from the
-    # others in lightness and pattern, not only in hue.
     cv = Canvas(64, 64)
-    cv.add(circle(0, 0, 30, fill="#FFFFFF", opacity=0.25),
-           circle(0, 0, 26, fill="#FFFFFF"),
-           circle(0, 0, 19, fill="#CDD2E6"),
-           circle(0, 0, 9, fill="#FFFFFF"))
+    cv.add(fg.dot_piece())
     return cv
 
 
@@ -44,17 +46,10 @@ def point_ring():
     return cv
 
 
-# The arrowhead as the board draws it at scale 1: 58 across the line (62 with its edge),
-# big enough to read at arm's length on top of a white or pink line.
-ARROW_D = "M25 0 L-19 -29 L-10 0 L-19 29 Z"
-
-
 @draws("gam_gam_arrow")
 def arrow_piece():
-    # A filled arrowhead pointing along +x with a dark edge, so it reads on any line.
     cv = Canvas(64, 64)
-    cv.add(path(ARROW_D, fill="#FFFFFF", stroke=st.INK0, stroke_width=6, stroke_linejoin="round",
-                paint_order="stroke"))
+    cv.add(fg.arrow_piece())
     return cv
 
 
@@ -77,22 +72,17 @@ def general_digit(n):
 
 @draws_each("gam_num_a_")
 def move_digit(n):
-    # Drawn at 2/3 over the figure's lines: a condensed bold digit 76 tall (51 on the board)
-    # on a dark backing that fills the image's width, so the two digits of a number, 54
-    # apart in the image, join into one pill and read as one number.
+    # Drawn at 2/3 over the figure's lines: 51 tall on the board, on a backing 63 tall.
     cv = Canvas(54, 96)
-    sh = text.shape(str(n), 104, family=st.FONT_BOARD_DIGITS, bold=True)
-    cv.add(crect(0, 0, 54, 94, 14, fill=st.INK0, opacity=0.88),
-           text.place(sh, 0, 0, fill="#FFFFFF"))
+    cv.add(fg.move_digit_piece(n))
     return cv
 
 
 # ---- Command buttons --------------------------------------------------------------------
 
-def command_button(face, icon, ring=None, icon_color="#FFFFFF"):
+def command_button(face, icon, ring=None):
     cv = Canvas(170, 170)
-    cv.add(parts.raised_disc(cv, 70, face, ring=ring,
-                             icon=parts.icon_shadowed(cv, icon, 0, -2, 0.92)))
+    cv.add(parts.command_face(cv, face, icon, ring))
     return cv
 
 
@@ -220,7 +210,9 @@ def rays():
         rays_d.append(f"M0 0 L{r * math.cos(a0):.1f} {r * math.sin(a0):.1f} "
                       f"L{r * math.cos(a1):.1f} {r * math.sin(a1):.1f} Z")
     core = cv.radial([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0)], 0, 0, 200, user=True)
-    cv.add(path(" ".join(rays_d), fill=fade), circle(0, 0, 200, fill=core))
+    # Soft-edged, so the picture can ship at half size (the rays turn; a hard edge would only
+    # flicker along its pixels anyway).
+    cv.add(path(" ".join(rays_d), fill=fade, filter=cv.blur(2.5)), circle(0, 0, 200, fill=core))
     return cv
 
 

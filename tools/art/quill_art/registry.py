@@ -7,7 +7,7 @@ import re
 # shows at about half size anyway. The engine counts each of their pixels as two units, so
 # the game sees them at their full size. Their full-resolution originals go to FULL_DIR,
 # where the screenshot test compares the two.
-HALF_RESOLUTION = {"com_back_00", "com_shutter00", "com_shutter01"}
+HALF_RESOLUTION = {"com_back_00", "com_shutter00", "com_shutter01", "bns_eff_00"}
 HALF_SUFFIX = "@0.5x"
 FULL_DIR = "tests/fixtures/full_art"
 

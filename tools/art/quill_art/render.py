@@ -50,8 +50,10 @@ def render_all(jobs, svg_dir, out_dir, threads=None, half=(), half_suffix="@0.5x
         stale = os.path.join(out_dir, name + ".png")
         if os.path.exists(stale):
             os.remove(stale)
-        # The half-resolution file is left as drawn: its test compares it with the original at
-        # the same tolerance, and the halving already takes most of that.
+        # The half-resolution file keeps its pixels as drawn (only the PNG's filters and deflate
+        # are redone): its test compares it with the original at the same tolerance, and the
+        # halving already takes most of that.
+        subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-strip", "all", small], check=True)
         ok = png_size(full) == (cv.w, cv.h) and png_size(small) == (cv.w // 2, cv.h // 2)
         return None if ok else name
 

@@ -1,5 +1,5 @@
-"""The game's sound clips, synthesised: eight short effects (se_00..se_07, WAV) and one
-calm music loop (bgm_00, Ogg Vorbis). Notes are rendered here in plain Python; sox adds
+"""The game's sound clips, synthesised: eight short effects (se_00..se_07) and one
+calm music loop (bgm_00), all Ogg Vorbis. Notes are rendered here in plain Python; sox adds
 the room, normalises and encodes. The loop is rendered on a ring, so the tails of its last
 notes ring on into its first bar and the loop has no seam."""
 
@@ -242,6 +242,10 @@ FX = [fx_press, fx_cancel, fx_line, fx_complete, fx_refused, fx_undo, fx_result,
 # Peak level of each effect in dBFS: the small, frequent ones and the buzz of a refused
 # hint sit a little lower than the rewards.
 FX_PEAK_DB = [-3, -3, -3, -1, -5, -2, -1, -1]
+FX_QUALITY = 4  # Vorbis quality of the effects
+# Vorbis quality of the music loop: 4 (about 128 kbit/s) is as clean as 5 for a soft marimba
+# and pad on a phone, and saves the browser's first visit 175 kB.
+MUSIC_QUALITY = 4
 
 
 # ---- Music ---------------------------------------------------------------------------------
@@ -311,10 +315,17 @@ def build_all(out_dir):
         for k, fx in enumerate(FX):
             raw = os.path.join(tmp, f"fx{k}.wav")
             write_wav(raw, [fx()])
-            name = f"se_{k:02d}.wav"
-            # a touch of room with space for its tail, faded to silence, then the peak level
-            sox(raw, "-b", "16", os.path.join(out_dir, name), "gain", "-n", "-8", "pad", "0", "0.08",
+            finished = os.path.join(tmp, f"fx{k}_room.wav")
+            # a touch of room with space for its tail, faded to silence, then the peak level; 5 ms
+            # of silence in front, so that the encoder's smear of the first note is no click
+            sox(raw, "-b", "16", finished, "gain", "-n", "-8", "pad", "0.005", "0.08",
                 "reverb", "12", "50", "30", "reverse", "fade", "h", "0.04", "reverse", "norm", str(FX_PEAK_DB[k]))
+            # Vorbis rather than WAV: the browser downloads every clip on a first visit, and the
+            # effects come to a sixth of their WAV size at no loss a player hears.
+            name = f"se_{k:02d}.ogg"
+            target = os.path.join(out_dir, name)
+            sox(finished, "-C", str(FX_QUALITY), target)
+            fix_ogg_serial(target)
             names.append(name)
         left, right = render_music()
         raw = os.path.join(tmp, "bgm.wav")
@@ -328,7 +339,7 @@ def build_all(out_dir):
         sox(twice, looped, "trim", f"{frames}s", f"{frames}s", "norm", "-3")
         name = "bgm_00.ogg"
         target = os.path.join(out_dir, name)
-        sox(looped, "-C", "5", target)
+        sox(looped, "-C", str(MUSIC_QUALITY), target)
         fix_ogg_serial(target)
         names.append(name)
     for f in os.listdir(out_dir):
