@@ -1,6 +1,6 @@
-// The drawstate: what the drawing works out from the stage record and the view and keeps
-// between frames, because every frame asks for it hundreds of times while it changes only
-// with the stage or the view. Each answer is the one the pure functions of board_view.h and
+// The drawstate: what the drawing and the touch rule work out from the stage record, the view
+// and the stroke and keep between frames, because every frame asks for it again while it
+// changes only with them. Each answer is the one the pure functions of board_view.h and
 // stroke.h give; the drawstate only remembers it. The play screen owns the game's one
 // drawstate; a tool or test that wants the memo makes its own.
 #pragma once
