@@ -40,31 +40,27 @@ struct screen_row {
     plain_screen screen;                                     // its steps' stem and operations
     std::function<void(engine::prefab_library&)> add_class;  // registers its object class
     int title_result;                                        // what title_main_step returns for it; 0: none
+    bool is_first_launch;                                    // a fresh install opens it before the title
 };
 
 // The row of a screen whose objects are of class T, registered as object_name.
 template <class T>
-screen_row make_row(int title_result, const char* name, const char* object_name, void (*init)(), bool (*step)(),
-                    void (*finish)())
+screen_row make_row(int title_result, bool is_first_launch, const char* name, const char* object_name, void (*init)(),
+                    bool (*step)(), void (*finish)())
 {
     return {{name, {init, [step] { return step() ? 1 : 0; }, finish}},
             [object_name](engine::prefab_library& prefabs) {
                 prefabs.register_behaviour(object_name, [] { return std::make_unique<T>(); });
             },
-            title_result};
+            title_result, is_first_launch};
 }
-
-// What title_main_step returns for each way out of the title.
-constexpr int title_result_play = 1;
-constexpr int title_result_settings = 2;
-constexpr int title_result_stage_select = 3;
 
 // Every plain screen: adding one is one row here.
 std::vector<screen_row> get_screen_rows()
 {
     return {
-        make_row<custom_setting_obj>(title_result_settings, "custom", "custom_setting_obj", custom_setting::custom_init, custom_setting::custom_step, custom_setting::custom_finish),
-        make_row<lv_select_obj>(title_result_stage_select, "lv_select", "lv_select_obj", lv_select::lv_select_init, lv_select::lv_select_step, lv_select::lv_select_finish),
+        make_row<custom_setting_obj>(title_main::result_settings, true, "custom", "custom_setting_obj", custom_setting::custom_init, custom_setting::custom_step, custom_setting::custom_finish),
+        make_row<lv_select_obj>(title_main::result_stage_select, false, "lv_select", "lv_select_obj", lv_select::lv_select_init, lv_select::lv_select_step, lv_select::lv_select_finish),
     };
 }
 
@@ -87,6 +83,7 @@ main_calls make_main_calls()
     c.save_all = player_data::save_all;
     c.SE_Add = se_manager::SE_Add;
     c.se_off = [](se_manager* player) { player->se_off(); };
+    c.play_se = play_se;
     c.koukoku_init = koukoku::koukoku_init;
     c.koukoku_finish = koukoku::koukoku_finish;
     c.start_inter_disp = koukoku::start_inter_disp;
@@ -98,9 +95,10 @@ main_calls make_main_calls()
     c.title = {title_main::title_main_init, title_main::title_main_step, title_main::title_main_finish};
     c.review = {title_main::title_rev_init, title_main::title_rev_step, title_main::title_rev_finish};
     c.game = {gamemain::gamemain_init, step_as_int<gamemain::gamemain_step>, gamemain::gamemain_finish};
-    c.title_routes = {{title_result_play, "game"}};
+    c.title_routes = {{title_main::result_play, "game"}};
     for (screen_row& row : get_screen_rows()) {
         if (row.title_result != 0) c.title_routes.push_back({row.title_result, row.screen.name});
+        if (row.is_first_launch) c.first_launch_screen = row.screen.name;
         c.screens.push_back(std::move(row.screen));
     }
     return c;

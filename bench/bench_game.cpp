@@ -1,7 +1,7 @@
 // Walking the benchmarks' game from screen to screen.
 #include "bench/bench_game.h"
 
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 
 #include <fstream>
 #include <sstream>
@@ -143,7 +143,7 @@ bool bench_game::go_to_play(const std::string& stage_text, int moves)
                    main::fade_time == 0;
         }))
         return fail("the play screen does not open");
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     if (!s.is_ok || moves >= s.anser_num) return fail("the stage did not load as a stage of enough moves");
 
     // The stroke as the touch rule leaves it after the first moves of the answer.

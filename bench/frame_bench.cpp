@@ -65,7 +65,7 @@ long make_busiest_play_screen(harness::headless_world& w)
     // The busiest frame the play screen can show: the whole answer drawn and complete, every
     // move numbered, every line one-way, zoom on, two-digit hints and the result with its
     // bonus box over it. One frame lets every object apply its rule to that.
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     for (int k = 0; k < stage_data::max_quest; ++k) s.quest[static_cast<std::size_t>(k)] = 1;
     s.quest_num = s.anser_num - 1;
     for (int i = 0; i < s.line_num; ++i) s.line[static_cast<std::size_t>(i)][2] |= 1;

@@ -27,7 +27,7 @@
 #include "screens/title_main.h"
 #include "shell/state/main.h"
 #include "harness/scratch_dir.h"
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 
 extern char** environ;
 

@@ -21,7 +21,7 @@
 
 #include "engine/run_parts.h"
 #include "engine/sdl_audio.h"
-#include "engine/window_events.h"
+#include "engine/window_loop.h"
 
 namespace engine {
 

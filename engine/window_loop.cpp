@@ -15,7 +15,7 @@
 #include <SDL_opengl.h>
 
 #include "engine/run_parts.h"
-#include "engine/window_events.h"
+#include "engine/window_loop.h"
 #include "engine/screenshot.h"
 #include "engine/sdl_audio.h"
 

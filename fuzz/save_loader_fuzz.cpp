@@ -16,7 +16,7 @@
 #include "shell/state/main.h"
 #include "app/boot.h"
 #include "harness/headless_world.h"
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 
 namespace {
 

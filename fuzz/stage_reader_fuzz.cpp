@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "puzzle/rules/drawstate.h"
 #include "puzzle/rules/load_stage_data.h"
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
+#include "puzzle/rules/stroke.h"
+#include "shell/state/main.h"
 
 namespace {
 
-using quill::gamemain;
 using quill::load_stage_data;
-using quill::quill_main;
 using quill::stage_data;
 
 [[noreturn]] void fail(const char* what, int value)
@@ -37,43 +36,47 @@ bool is_known_result(int r)
 
 // The stroke stays inside its table. (Its points are whatever the file says: the drawing
 // skips a point number off the table, so they are not checked here.)
-void check_stroke()
+void check_stroke(const quill::stroke& k)
 {
-    if (quill_main::play_num < 0 || quill_main::play_num > quill_main::play_line_rows) fail("play_num", quill_main::play_num);
+    if (k.play_num < 0 || k.play_num > quill::stroke::max_moves) fail("play_num", k.play_num);
 }
 
-// What the play screen does with a stage, without the screen.
+// What the play screen does with a stage, without the screen, on values of its own: the
+// stroke, the view and the drawing's memos.
 void play_stage(const stage_data& s)
 {
-    quill_main::reset_view();
-    quill_main::hint_play_num = 0;
-    quill_main::play_reset();
-    for (int k = 0; k < s.anser_num; ++k) {
-        const int p = s.anser[static_cast<std::size_t>(k)];
+    quill::board_view view;
+    quill::drawstate memo;
+    quill::stroke k;
+    auto get_board = [&] {
+        return quill::touch_board{s, memo.get_positions(s, view), quill::main::touch_lv, quill::main::push_lock_time};
+    };
+    for (int i = 0; i < s.anser_num; ++i) {
+        const int p = s.anser[static_cast<std::size_t>(i)];
         if (p < 0 || p >= s.point_num) continue;
-        quill_main::push_lock_wait = 0;
-        quill_main::apply_touch_rule(quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p));
-        quill_main::disp_play_num = quill_main::play_num;
-        quill_main::check_clear();
-        check_stroke();
+        k.push_lock_wait = 0;
+        quill::apply_touch_rule(get_board(), k, memo.get_disp_point_x(s, view, p), memo.get_disp_point_y(s, view, p));
+        k.disp_play_num = k.play_num;
+        quill::is_stroke_complete(s, k);
+        check_stroke(k);
     }
-    for (int k = 0; k < quill_main::play_num; ++k) quill_main::get_play_line_col_type(k);
-    while (quill_main::undo_move()) check_stroke();
+    for (int m = 0; m < k.play_num; ++m) memo.get_play_line_col_type(s, k, m);
+    while (quill::undo_move(k)) check_stroke(k);
 
-    quill_main::hint_play_num = s.anser_num - 1;
-    quill_main::play_reset();
-    quill_main::replay_answer();
-    check_stroke();
-    quill_main::hint_play_num = 0;
+    k.hint_play_num = s.anser_num - 1;
+    quill::play_reset(k);
+    quill::replay_answer(s, k);
+    check_stroke(k);
+    k.hint_play_num = 0;
 
-    quill_main::switch_zoom();
-    for (int i = 0; i < quill_main::zoom_steps; ++i) quill_main::zoom_up();
-    quill_main::apply_pan(true, 0, 0);
+    quill::switch_zoom(view);
+    for (int i = 0; i < quill::board_view::zoom_steps; ++i) quill::zoom_up(view);
+    quill::apply_pan(view, true, 0, 0);
     for (int p = 0; p < s.point_num; ++p)
-        quill_main::apply_pan(true, quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p));
-    quill_main::apply_pan(false, 0, 0);
-    for (int i = 0; i < quill_main::zoom_steps; ++i) quill_main::zoom_down();
-    quill_main::switch_zoom();
+        quill::apply_pan(view, true, memo.get_disp_point_x(s, view, p), memo.get_disp_point_y(s, view, p));
+    quill::apply_pan(view, false, 0, 0);
+    for (int i = 0; i < quill::board_view::zoom_steps; ++i) quill::zoom_down(view);
+    quill::switch_zoom(view);
 }
 
 }  // namespace
@@ -81,10 +84,10 @@ void play_stage(const stage_data& s)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    stage_data& s = gamemain::stage_data_work;
+    static stage_data s;  // a record of the target's own, filled as the game fills its one
     s.reset();
     quill::stage_rows rows;
-    const int r = load_stage_data::load_stage_text(text, &rows);
+    const int r = load_stage_data::read_stage_text(text, s, &rows);
     if (!is_known_result(r)) fail("unknown result", r);
 
     std::size_t line_feeds = 0;

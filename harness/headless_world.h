@@ -16,7 +16,7 @@
 #include "engine/app.h"
 #include "engine/random.h"
 #include "engine/session.h"
-#include "harness/services.h"
+#include "harness/fixed_services.h"
 
 namespace harness {
 

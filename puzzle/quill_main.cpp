@@ -15,6 +15,8 @@
 #include "puzzle/rules/game_state.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"
+#include "progress/hint_count.h"
+#include "shell/sound_names.h"
 #include "sound/se_manager.h"
 
 namespace quill {
@@ -25,12 +27,6 @@ namespace {
 
 constexpr std::string_view obj_template = "quill_obj";
 constexpr std::string_view mask_template = "quill_mask_obj";  // the board's elements
-
-constexpr int se_title = 1;          // back to the title
-constexpr int se_move = 2;           // a move starts to grow
-constexpr int se_last_move = 3;      // the move that brings the stroke to the answer's length
-constexpr int se_refused = 4;        // no hint to give
-constexpr int se_restart = 5;
 
 constexpr int growth_frames = 30;    // a drawn move grows for half a second
 constexpr int end_wait = 60;         // play ends once clear_wait passes this
@@ -63,11 +59,6 @@ void set_button(int num, std::string_view name, int id, int sub_id, float x, flo
 
 // ---- Helpers ----------------------------------------------------------------------------
 
-void play_se(int n)
-{
-    if (n >= 0 && main::se) main::se->se_on(n);
-}
-
 // n + 1, starting over at 0 instead of overflowing (counters that only feed pulses or are
 // compared for equality).
 int get_next_count(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : 0; }
@@ -94,12 +85,12 @@ void restart_play()
     if (quill_main::play_num != quill_main::hint_play_num) {
         if (quill_main::restart_count < std::numeric_limits<int>::max()) ++quill_main::restart_count;
         if (quill_main::restart_count % restarts_per_inter == 0) {
-            quill_main::quill_step = "inter_koukoku_init";
+            quill_main::quill_step = quill_main::step_inter_init;
             log_line("koukoku go");
         }
         log_line("koukoku count up ", quill_main::restart_count, "  ", quill_main::restart_count % restarts_per_inter);
     }
-    play_se(se_restart);
+    play_se(snd::undo);
     quill_main::play_reset();
     quill_main::disp_play_num = quill_main::hint_play_num;
     if (quill_main::hint_play_num > get_anser_num() - 1) quill_main::hint_play_num = get_anser_num() - 1;
@@ -110,23 +101,23 @@ void give_hint()
 {
     const bool is_free = main::is_debugmode && main::is_debugmode_free_hint;
     if (!is_free && main::hint_num < 1) {
-        play_se(se_refused);
+        play_se(snd::refused);
         return;
     }
     const int last = get_anser_num() - 1;
     if (quill_main::hint_play_num >= last) {
         // The whole answer stands already: nothing to reveal, nothing spent.
-        play_se(se_refused);
+        play_se(snd::refused);
         return;
     }
     quill_main::play_reset();
-    if (!is_free) main::use_hint_num();
+    if (!is_free) hint_count::use_hint_num();
     quill_main::disp_play_num = quill_main::hint_play_num;
     quill_main::hint_play_num = std::min(quill_main::hint_play_num + hint_steps, last);
     quill_main::is_hint = true;
     quill_main::replay_answer();
     log_line("HINT PLAYUP", quill_main::disp_play_num, "  ", quill_main::play_num);
-    quill_main::quill_step = "hint";
+    quill_main::quill_step = quill_main::step_hint;
 }
 
 // Runs the action of the pressed row; true when it leaves the stage for the title.
@@ -134,7 +125,7 @@ bool run_button(int row)
 {
     const std::string& name = quill_main::blist[static_cast<std::size_t>(row)].name;
     if (name == "bt_title") {
-        play_se(se_title);
+        play_se(snd::cancel);
         return true;
     }
     if (name == "bt_back") {
@@ -159,9 +150,9 @@ bool run_button(int row)
 bool run_sub_step(int pressed, bool press_on, float press_x, float press_y)
 {
     std::string& step = quill_main::quill_step;
-    if (step == "init") {
-        step = "play";
-    } else if (step == "play") {
+    if (step == quill_main::step_init) {
+        step = quill_main::step_play;
+    } else if (step == quill_main::step_play) {
         if (pressed >= 0) return run_button(pressed);
         if (quill_main::is_zoom) {
             quill_main::apply_pan(press_on, press_x, press_y);
@@ -169,19 +160,19 @@ bool run_sub_step(int pressed, bool press_on, float press_x, float press_y)
             if (quill_main::apply_touch_rule(press_x, press_y) == touch_result::start_taken)
                 play_se(quill_main::se_start_point);
         }
-    } else if (step == "hint") {
+    } else if (step == quill_main::step_hint) {
         if (quill_main::disp_play_num >= quill_main::play_num) {
             quill_main::is_hint = false;
-            step = "play";
+            step = quill_main::step_play;
         }
-    } else if (step == "inter_koukoku_init") {
+    } else if (step == quill_main::step_inter_init) {
         koukoku::start_inter_disp();
         log_line("koukoku start");
-        step = "inter_koukoku_step";
-    } else if (step == "inter_koukoku_step") {
+        step = quill_main::step_inter;
+    } else if (step == quill_main::step_inter) {
         if (!koukoku::now_inter_play()) {
             log_line("koukou end");
-            step = "play";
+            step = quill_main::step_play;
         }
     }
     return false;
@@ -199,7 +190,7 @@ void draw_new_moves()
             shown = moves - 1;
             ctr = 0;
         }
-        if (ctr == 0) play_se(moves + 1 < get_anser_num() ? se_move : se_last_move);
+        if (ctr == 0) play_se(moves + 1 < get_anser_num() ? snd::point : snd::last_move);
         ++ctr;
         if (ctr >= growth_frames) {
             ++shown;
@@ -229,7 +220,7 @@ bool run_clear_wait()
 
 void quill_main::quill_main_init()
 {
-    quill_step = "init";
+    quill_step = step_init;
     play_reset();
     reset_buttons(blist);
 

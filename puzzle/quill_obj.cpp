@@ -570,7 +570,7 @@ void quill_obj::draw_figure_line()
         return;
     }
     set_sort(order_figure_line);
-    const bool is_doubled = type == 2 || type == 3;
+    const bool is_doubled = is_doubled_line(type);
     const float s = get_s();
     place_segment(a.x, a.y, b.x, b.y, is_doubled ? s * doubled_thickness : s);
     const engine::color c = is_doubled ? accent : white;
@@ -667,7 +667,7 @@ void quill_obj::draw_arrow()
     set_tex_name(img::gam_gam_arrow.get_name());
     point_xy a, b;
     int type = 0;
-    if (!find_line_ends(sub_id, a, b, type) || !(type == 1 || type == 3)) {
+    if (!find_line_ends(sub_id, a, b, type) || !is_one_way_line(type)) {
         set_visible(false);
         return;
     }

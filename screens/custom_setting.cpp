@@ -13,7 +13,7 @@ constexpr std::string_view custom_prefab = "custom_setting_obj";
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string custom_setting::custom_set_step = "non";
+std::string custom_setting::custom_set_step{screen_step::none};
 int custom_setting::loop_count = 0;
 std::array<button_data, 20> custom_setting::blist{};
 
@@ -37,7 +37,7 @@ void custom_setting::step_generation() { loop_count = (loop_count + 1) % generat
 
 void custom_setting::custom_init()
 {
-    custom_set_step = "init";
+    custom_set_step = screen_step::init;
     // A new generation before anything is spawned: objects left over from an unfinished
     // visit retire at once.
     step_generation();
@@ -53,16 +53,16 @@ void custom_setting::custom_init()
 bool custom_setting::custom_step()
 {
     const int pressed = check_buttons(blist, main::press_on, 1);
-    if (custom_set_step == "init") {
-        custom_set_step = "step";
+    if (custom_set_step == screen_step::init) {
+        custom_set_step = screen_step::step;
         return false;
     }
-    if (custom_set_step == "end") return true;
-    if (custom_set_step != "step" || pressed <= 0) return false;
+    if (custom_set_step == screen_step::end) return true;
+    if (custom_set_step != screen_step::step || pressed <= 0) return false;
 
     const button_data& row = blist[static_cast<std::size_t>(pressed)];
     if (row.name == "xbutton") {
-        custom_set_step = "end";
+        custom_set_step = screen_step::end;
         main::se_cansel();
     } else if (row.name == "lbutton") {
         main::area_tex_code = row.sub_id;

@@ -12,22 +12,21 @@
 #include "puzzle/quill_main.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"
+#include "progress/hint_count.h"
+#include "shell/sound_names.h"
 #include "sound/se_manager.h"
 
 namespace quill {
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string gamemain::game_step = "init";
+std::string gamemain::game_step{step_init};
 int gamemain::stage_count = 0;
 int gamemain::wait_ctr = 0;
 
 namespace {
 
 // ---- Constants --------------------------------------------------------------------------
-
-constexpr int se_result = 6;          // the result shows
-constexpr int se_bonus_open = 7;      // the bonus box opens
 
 constexpr int result_show_frame = 30;   // the overlay appears
 constexpr int result_book_frame = 60;   // the clear is recorded; OK answers after it
@@ -61,10 +60,6 @@ constexpr int stage_cleared = 2;
 
 // ---- Helpers ----------------------------------------------------------------------------
 
-void play_se(int n)
-{
-    if (main::se) main::se->se_on(n);
-}
 
 // The stage state of stage n, or none when n lies outside the table.
 int* find_stage_info(int n)
@@ -73,22 +68,15 @@ int* find_stage_info(int n)
     return &main::stage_info[static_cast<std::size_t>(n)];
 }
 
-// Keeps the shutter closing; true once it is closed.
-bool is_shutter_closed()
-{
-    main::fade_on = true;
-    return main::is_fade_close;
-}
-
 // ---- Sub-steps --------------------------------------------------------------------------
 
 void run_gameplay_finish()
 {
     // A stage left for the title closes the shutter first; a completed one goes on to the
     // result over the board.
-    if (!gamemain::is_playend && !is_shutter_closed()) return;
+    if (!gamemain::is_playend && !main::close_shutter()) return;
     quill_main::quill_stage_end();
-    gamemain::game_step = gamemain::is_playend ? "result_init" : "end";
+    gamemain::game_step = gamemain::is_playend ? gamemain::step_result_init : gamemain::step_end;
 }
 
 // Saves the state as it is once the bonus box has handed over its hint, so that a game
@@ -98,7 +86,7 @@ void save_with_bonus_granted()
 {
     const int shown_hints = main::hint_num;
     const int shown_count = main::clear_bonus_num;
-    main::get_hint_num(bonus_hints);
+    hint_count::get_hint_num(bonus_hints);
     main::clear_bonus_num = 0;
     player_data::save_all();
     main::hint_num = shown_hints;
@@ -117,7 +105,7 @@ void record_clear()
         ++main::clear_bonus_num;
         if (main::clear_bonus_num > bonus_every - 1) {
             is_bonus_earned = true;
-            gamemain::game_step = "result_step_bonus1";
+            gamemain::game_step = gamemain::step_result_bonus;
             gamemain::wait_ctr = 0;
             gamemain::result_bonus_ctr = 0;
             gamemain::result_bonus_step = 0;
@@ -146,11 +134,11 @@ void run_result_step()
 {
     ++gamemain::wait_ctr;
     if (gamemain::wait_ctr == result_show_frame) {
-        play_se(se_result);
+        play_se(snd::fanfare);
         gamemain::is_result = true;
     }
     if (gamemain::wait_ctr == result_book_frame) record_clear();
-    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = "result_finish";
+    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = gamemain::step_result_finish;
 }
 
 void run_result_bonus()
@@ -175,7 +163,7 @@ void run_result_bonus()
     case phase_glow:
         if (ctr > phase_glow_frames) {
             step = phase_show;
-            play_se(se_bonus_open);
+            play_se(snd::box_open);
         }
         break;
     case phase_show:
@@ -186,12 +174,12 @@ void run_result_bonus()
         break;
     default:
         // Done: the hint is granted and the result answers its OK button from the next frame.
-        main::get_hint_num(bonus_hints);
+        hint_count::get_hint_num(bonus_hints);
         main::clear_bonus_num = 0;
         player_data::save_all();
         step = phase_start;
         gamemain::wait_ctr = result_book_frame;
-        gamemain::game_step = "result_step";
+        gamemain::game_step = gamemain::step_result;
         break;
     }
     if (step != p) ctr = 0;
@@ -199,9 +187,9 @@ void run_result_bonus()
 
 void run_result_finish()
 {
-    if (!is_shutter_closed()) return;
+    if (!main::close_shutter()) return;
     main::banner_on = false;
-    gamemain::game_step = "end";
+    gamemain::game_step = gamemain::step_end;
     if (gamemain::is_clear) {
         if (main::disp_info[20] == 0 && main::stage_level == main::review_stage) main::inter_disp_type = 2;
         if (main::stage_level < main::max_stage) {
@@ -219,7 +207,7 @@ void run_result_finish()
 
 void gamemain::gamemain_init()
 {
-    game_step = "init";
+    game_step = step_init;
     is_clear = false;
     is_playend = false;
     is_result = false;
@@ -229,34 +217,34 @@ void gamemain::gamemain_init()
 
 bool gamemain::gamemain_step()
 {
-    const bool is_end = game_step == "end";
-    if (game_step == "init") {
+    const bool is_end = game_step == step_end;
+    if (game_step == step_init) {
         stage_data_work.is_ok = false;
-        game_step = "load";
-    } else if (game_step == "load") {
+        game_step = step_load;
+    } else if (game_step == step_load) {
         log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
-        game_step = "gameplay_init";
-    } else if (game_step == "gameplay_init") {
-        main::fade_on = false;
+        game_step = step_play_init;
+    } else if (game_step == step_play_init) {
+        main::open_shutter();
         is_clear = false;
         is_playend = false;
         quill_main::quill_stage_start();
-        game_step = "gameplay_step";
-    } else if (game_step == "gameplay_step") {
-        if (quill_main::quill_main_step()) game_step = "gameplay_finish";
-    } else if (game_step == "gameplay_finish") {
+        game_step = step_play;
+    } else if (game_step == step_play) {
+        if (quill_main::quill_main_step()) game_step = step_play_finish;
+    } else if (game_step == step_play_finish) {
         run_gameplay_finish();
-    } else if (game_step == "result_init") {
+    } else if (game_step == step_result_init) {
         result_bonus_step = 0;
         result_bonus_ctr = 0;
         wait_ctr = 0;
-        main::fade_on = false;
-        game_step = "result_step";
-    } else if (game_step == "result_step") {
+        main::open_shutter();
+        game_step = step_result;
+    } else if (game_step == step_result) {
         run_result_step();
-    } else if (game_step == "result_step_bonus1") {
+    } else if (game_step == step_result_bonus) {
         run_result_bonus();
-    } else if (game_step == "result_finish") {
+    } else if (game_step == step_result_finish) {
         run_result_finish();
     }
     // The rays of the result turn by this counter, which runs for the whole session; it starts

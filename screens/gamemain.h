@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "puzzle/rules/game_state.h"
 
@@ -11,6 +12,18 @@ namespace quill {
 
 class gamemain : public gamemain_state {
 public:
+    // ---- The game flow's sub-steps (game_step) --------------------------------------------
+    static constexpr std::string_view step_init = "init";                   // a game is to begin
+    static constexpr std::string_view step_load = "load";                   // the stage is read
+    static constexpr std::string_view step_play_init = "gameplay_init";     // the shutter opens on the board
+    static constexpr std::string_view step_play = "gameplay_step";          // the play screen runs
+    static constexpr std::string_view step_play_finish = "gameplay_finish"; // play is over
+    static constexpr std::string_view step_result_init = "result_init";     // the result is built
+    static constexpr std::string_view step_result = "result_step";          // the result shows
+    static constexpr std::string_view step_result_bonus = "result_step_bonus1";  // the clear bonus box
+    static constexpr std::string_view step_result_finish = "result_finish"; // OK pressed; the shutter closes
+    static constexpr std::string_view step_end = "end";                     // the game is over
+
     // ---- The current game ----------------------------------------------------------------
     static std::string game_step;          // sub-step of the game flow
     static int stage_count;                // games finished since launch; game_obj generation

@@ -16,7 +16,7 @@ constexpr int digit_stride = 5;      // sub ids of a plate's digits: 5 x slot + 
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string lv_select::step = "init";
+std::string lv_select::step{screen_step::init};
 int lv_select::loop_count = 0;
 int lv_select::page = 0;
 int lv_select::max_page = (main::max_disp_stage - 1) / plates_per_page;
@@ -61,22 +61,22 @@ void lv_select::lv_select_init()
         for (int k = 0; k < digits_per_plate; ++k)
             prefab_load(select_prefab, id_digit, digit_stride * i + k, first_plate_row, x, y);
     }
-    step = "init";
+    step = screen_step::init;
 }
 
 bool lv_select::lv_select_step()
 {
     const int pressed = check_buttons(blist, main::press_on, 1);
-    if (step == "init") {
-        step = "step";
+    if (step == screen_step::init) {
+        step = screen_step::step;
         return false;
     }
-    if (step == "end") return true;
-    if (step != "step" || pressed <= 0) return false;
+    if (step == screen_step::end) return true;
+    if (step != screen_step::step || pressed <= 0) return false;
 
     const button_data& row = blist[static_cast<std::size_t>(pressed)];
     if (row.name == "xbutton") {
-        step = "end";
+        step = screen_step::end;
         main::se_cansel();
     } else if (row.name == "lbutton") {
         if (page > 0) {
@@ -101,7 +101,7 @@ void lv_select::choose_stage(int slot)
     const bool any_stage = main::is_debugmode && main::is_debugmode_allstage;
     if (!any_stage && get_stage_state(n) <= 0) return;
     main::stage_level = n;
-    step = "end";
+    step = screen_step::end;
     main::se_press();
     main::is_one_more = true;
 }

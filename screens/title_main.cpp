@@ -8,6 +8,8 @@
 #include "shell/config.h"
 #include "shell/state/host.h"
 #include "shell/state/main.h"
+#include "progress/hint_count.h"
+#include "shell/sound_names.h"
 #include "sound/se_manager.h"
 
 namespace quill {
@@ -20,11 +22,6 @@ constexpr std::string_view title_prefab = "title_obj";
 constexpr int bonus_hints = 2;              // hints of the take button alone
 constexpr int bonus_hints_video = 4;        // hints after a watched video
 constexpr int review_hints = 5;             // thanks for a review
-
-// Sound numbers on main::se and main::bgm.
-constexpr int se_bonus_open = 7;   // the present box opens
-constexpr int se_bonus_video = 6;  // the video was watched
-constexpr int bgm_title = 0;
 
 // Tap areas of the panel's two buttons (x edges inclusive, y edges exclusive).
 constexpr float panel_button_half_w = 200;
@@ -42,16 +39,11 @@ bool is_in_panel_button(float bottom, float top)
 bool is_video_tap() { return main::press_trg && is_in_panel_button(video_bottom, video_top); }
 bool is_take_tap() { return main::press_trg && is_in_panel_button(take_bottom, take_top); }
 
-void play_se(int num)
-{
-    if (main::se) main::se->se_on(num);
-}
-
 }  // namespace
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string title_main::title_step = "non";
+std::string title_main::title_step{screen_step::none};
 int title_main::loop_count = 0;
 int title_main::dayly_bonus_step = 0;
 int title_main::dayly_bonus_ctr = 0;
@@ -94,7 +86,7 @@ void title_main::title_main_init()
     for (int id : {id_panel_dark, id_panel, id_panel_rays, id_panel_video, id_panel_take, id_panel_reward})
         prefab_load(title_prefab, id, 0, 0, 0, 0);
 
-    if (main::bgm) main::bgm->se_on(bgm_title);
+    if (main::bgm) main::bgm->se_on(snd::music);
 }
 
 int title_main::title_main_step()
@@ -112,20 +104,20 @@ int title_main::title_main_step()
     }
 
     const int pressed = check_buttons(blist, main::press_trg && !was_panel_open, 1);
-    if (pressed <= 0) return 0;
+    if (pressed <= 0) return result_stay;
 
     const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
     if (name == "custom") {
         main::se_press();
-        return 2;
+        return result_settings;
     }
     if (name == "start") {
         main::se_press();
-        return 1;
+        return result_play;
     }
     if (name == "select_lv") {
         main::se_press();
-        return 3;
+        return result_stage_select;
     }
     if (name == "dayly_box" &&
         (main::is_dayly_bonus_get_ok || (main::is_debugmode && main::is_debugmode_free_dayly)))
@@ -149,7 +141,7 @@ void title_main::open_bonus_panel()
     dayly_bonus_step = bonus_choice;
     dayly_bonus_ctr = 0;
     dayly_bonus_type = 0;
-    play_se(se_bonus_open);
+    play_se(snd::box_open);
 }
 
 void title_main::run_bonus_state()
@@ -161,7 +153,7 @@ void title_main::run_bonus_state()
             dayly_bonus_step = bonus_start_video;
             main::se_press();
         } else if (is_take_tap()) {
-            main::get_hint_num(bonus_hints);
+            hint_count::get_hint_num(bonus_hints);
             player_data::save_all();  // a bonus taken is kept even if the game closes now
             dayly_bonus_step = bonus_closed;
             main::se_press();
@@ -179,7 +171,7 @@ void title_main::run_bonus_state()
         if (koukoku::now_movie_play()) break;
         if (koukoku::movie_play_OK()) {
             dayly_bonus_type = 1;
-            play_se(se_bonus_video);
+            play_se(snd::fanfare);
             dayly_bonus_step = bonus_reward;
         } else {
             dayly_bonus_type = 0;
@@ -189,7 +181,7 @@ void title_main::run_bonus_state()
         break;
     case bonus_reward:
         if (is_take_tap()) {
-            main::get_hint_num(dayly_bonus_type == 1 ? bonus_hints_video : bonus_hints);
+            hint_count::get_hint_num(dayly_bonus_type == 1 ? bonus_hints_video : bonus_hints);
             player_data::save_all();
             dayly_bonus_step = bonus_closed;
             main::se_press();
@@ -219,7 +211,7 @@ int title_main::title_rev_step()
     const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
     if (name == "rev_yes") {
         main::disp_info[20] = 1;
-        main::get_hint_num(review_hints);
+        hint_count::get_hint_num(review_hints);
         if (host::ctx) {
             const bool is_ios = host::ctx->os.get_kind() == engine::platform_kind::iphone;
             host::ctx->os.open_url(is_ios ? config::own_app_store : config::own_google_play);

@@ -23,6 +23,12 @@ public:
     static constexpr int bonus_reward = 7;       // video watched; take the doubled reward
     static constexpr int retry_lock_frames = 120;  // the video button rests after a failure
 
+    // ---- What title_main_step returns: the way out of the title ------------------------------
+    static constexpr int result_stay = 0;          // the title goes on
+    static constexpr int result_play = 1;          // the play button: a game of the current stage
+    static constexpr int result_settings = 2;      // the settings button
+    static constexpr int result_stage_select = 3;  // the stage select button
+
     // ---- Object ids (title_obj) ----------------------------------------------------------
     static constexpr int id_play = 3;             // the play button
     static constexpr int id_select = 4;           // the stage select button

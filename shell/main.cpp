@@ -15,6 +15,7 @@
 #include "shell/common_obj.h"
 #include "shell/config.h"
 #include "shell/main_calls.h"
+#include "shell/sound_names.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
 
@@ -66,7 +67,7 @@ void run_plain_screen(const plain_screen& screen, screen_phase phase)
     switch (phase) {
     case screen_phase::init:
         call_if_set(screen.calls.init);
-        main::fade_on = false;
+        main::open_shutter();
         main::banner_on = true;
         main::step = screen.name;
         break;
@@ -74,8 +75,7 @@ void run_plain_screen(const plain_screen& screen, screen_phase phase)
         if (screen.calls.step && screen.calls.step() != 0) main::step = screen.name + "_end";
         break;
     case screen_phase::end:
-        main::fade_on = true;
-        if (!main::is_fade_close) return;
+        if (!main::close_shutter()) return;
         main::banner_on = false;
         call_if_set(screen.calls.finish);
         main::step = "end";
@@ -88,6 +88,12 @@ void run_plain_screen(const plain_screen& screen, screen_phase phase)
 void set_main_calls(main_calls calls) { table = std::move(calls); }
 
 const main_calls& get_main_calls() { return table; }
+
+// ---- The two common sounds --------------------------------------------------------------
+
+void main::se_press() { call_if_set(table.play_se, snd::press); }
+
+void main::se_cansel() { call_if_set(table.play_se, snd::cancel); }
 
 // ---- Start-up ---------------------------------------------------------------------------
 
@@ -182,6 +188,14 @@ void main::update_dayly_countdown()
     }
 }
 
+bool main::close_shutter()
+{
+    fade_on = true;
+    return is_fade_close;
+}
+
+void main::open_shutter() { fade_on = false; }
+
 void main::move_shutter()
 {
     if (fade_on) {
@@ -202,10 +216,6 @@ void main::move_shutter()
 void main::run_sequencer()
 {
     // A waiting step keeps the shutter closing and does nothing else until it has closed.
-    auto is_closed = [] {
-        fade_on = true;
-        return is_fade_close;
-    };
     auto call_step = [](const std::function<int()>& f) { return f ? f() : 0; };
 
     screen_phase phase = screen_phase::step;
@@ -218,13 +228,13 @@ void main::run_sequencer()
         call_if_set(table.save_all);
         if (disp_info[21] == 0) {
             disp_info[21] = 1;
-            step = "custom_init";
+            if (!table.first_launch_screen.empty()) step = table.first_launch_screen + "_init";
         }
         if (is_one_more) step = "game_init";
         is_one_more = false;
     } else if (step == "title_init") {
         call_if_set(table.title.init);
-        fade_on = false;
+        open_shutter();
         banner_on = true;
         banner_id = (banner_id + 1) % 2;
         step = "title";
@@ -232,7 +242,7 @@ void main::run_sequencer()
         title_next = call_step(table.title.step);
         if (title_next != 0) step = "title_end";
     } else if (step == "title_end") {
-        if (!is_closed()) return;
+        if (!close_shutter()) return;
         banner_on = false;
         call_if_set(table.title.finish);
         step = "title_init";
@@ -267,15 +277,15 @@ void main::run_sequencer()
         call_if_set(table.save_all);
         rev_check = 2;
         call_if_set(table.review.init);
-        fade_on = false;
+        open_shutter();
         step = "revew_step";
     } else if (step == "revew_step") {
         if (call_step(table.review.step) > 0) {
-            fade_on = true;
+            close_shutter();
             step = "revew_finish";
         }
     } else if (step == "revew_finish") {
-        if (!is_closed()) return;
+        if (!close_shutter()) return;
         call_if_set(table.review.finish);
         step = "init";
     } else {

@@ -43,6 +43,7 @@ struct main_calls {
     std::function<void()> save_all;                     // writes every saved field
     std::function<se_manager*(int types)> SE_Add;       // makes a sound player (1 effects, 0 music)
     std::function<void(se_manager*)> se_off;            // stops a sound player
+    std::function<void(int)> play_se;                   // plays an effect (a snd:: name) on main::se
     std::function<void()> koukoku_init;                 // sets up the advertising SDK
     std::function<void()> koukoku_finish;               // releases it
 
@@ -57,6 +58,7 @@ struct main_calls {
     screen_calls game;                                  // "game_init", "game", "game_end"
     std::vector<plain_screen> screens;                  // every other screen
     std::vector<title_route> title_routes;              // the title's results; others rebuild it
+    std::string first_launch_screen;                    // the stem of the screen a fresh install opens first
 };
 
 // Puts the table in place for the rest of the run.

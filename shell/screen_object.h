@@ -19,6 +19,17 @@
 
 namespace quill {
 
+// ---- Sub-steps --------------------------------------------------------------------------
+
+// The sub-steps a screen of the plain kind (settings, stage select) goes through; the title
+// holds screen_step::none for good.
+namespace screen_step {
+constexpr std::string_view none = "non";   // never shown yet
+constexpr std::string_view init = "init";  // built; it answers from the next frame
+constexpr std::string_view step = "step";  // it answers the player
+constexpr std::string_view end = "end";    // done; the sequencer closes the shutter
+}  // namespace screen_step
+
 // ---- Button table -----------------------------------------------------------------------
 
 // One row of a screen's button table.

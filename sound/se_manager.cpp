@@ -95,22 +95,9 @@ void se_manager::se_off()
 
 namespace quill {
 
-namespace {
-
-// Effect numbers of the two common sounds.
-constexpr int se_number_press = 0;
-constexpr int se_number_cancel = 1;
-
-}  // namespace
-
-void main::se_press()
+void play_se(int n)
 {
-    if (se) se->se_on(se_number_press);
-}
-
-void main::se_cansel()
-{
-    if (se) se->se_on(se_number_cancel);
+    if (n >= 0 && main::se) main::se->se_on(n);
 }
 
 }  // namespace quill

@@ -36,4 +36,7 @@ public:
     void on_start() override;
 };
 
+// Plays effect n (a snd:: name) on main::se; nothing for a negative n or without the player.
+void play_se(int n);
+
 }  // namespace quill

@@ -270,7 +270,11 @@ int load_stage_data::load_stage(int lv)
 
 int load_stage_data::load_stage_text(std::string_view text, stage_rows* rows)
 {
-    stage_data& stage = gamemain_state::stage_data_work;
+    return read_stage_text(text, gamemain_state::stage_data_work, rows);
+}
+
+int load_stage_data::read_stage_text(std::string_view text, stage_data& stage, stage_rows* rows)
+{
     // However the read ends, the record has been written.
     struct change_mark {
         stage_data& s;

@@ -1,6 +1,7 @@
 // load_stage_data: the stage reader. Stage n is the text resource "Text/" + n with at least
 // three digits; its rows carry the sections "#POINT", "#LINE", "#ANSER" and "#QUEST" (the
-// first two closed by "#END"). The reader fills gamemain::stage_data_work and reports how far
+// first two closed by "#END"). The reader fills the record it is given (the game's one record,
+// gamemain_state::stage_data_work, for load_stage and load_stage_text) and reports how far
 // it got by a result code; it never raises. The text parsing is split from the resource
 // lookup so that the makers' tools read stage files through exactly the same code.
 #pragma once
@@ -47,11 +48,14 @@ public:
     static int rowLength;                            // rows of it
     static int columnLength;                         // most fields a row holds, always 129
 
-    // Reads stage lv from its text resource into gamemain::stage_data_work; a result_ code.
+    // Reads stage lv from its text resource into gamemain_state::stage_data_work; a result_ code.
     static int load_stage(int lv);
-    // Reads a stage text into gamemain::stage_data_work, with the results of load_stage
+    // Reads a stage text into gamemain_state::stage_data_work, with the results of load_stage
     // (never result_no_text); rows, when given, receives where each entry came from.
     static int load_stage_text(std::string_view text, stage_rows* rows = nullptr);
+    // Reads a stage text into stage as load_stage_text does (the record is not emptied
+    // first: the caller resets it).
+    static int read_stage_text(std::string_view text, stage_data& stage, stage_rows* rows = nullptr);
     // The resource path of stage lv ("Text/007").
     static std::string get_stage_path(int lv);
     // The text without carriage returns and line feeds.

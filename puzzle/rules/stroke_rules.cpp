@@ -1,44 +1,15 @@
-// The rules of the stroke: which moves a line allows now, which point a touch takes, the
-// touch rule, undo, the answer replay, completion and the colour class of a drawn move.
-// Every test recounts the stroke, which is small (at most 128 moves). Two things are spared
-// because they are asked for every frame: the touch tests a move's legality only for a
-// point near enough to win, and which point pairs are joined by a doubled line is kept per
-// stage record rather than looked for among all the lines again; and a finger held still
-// over a stroke that has not changed gets the point of the frame before without a search.
-// None of them changes a result.
-// The rules never sound; they tell the play screen what happened (see quill_main.h).
-#include <algorithm>
-#include <array>
-#include <bitset>
-#include <cstdint>
+// The rules of the stroke over its value and the stage record. Every test recounts the
+// stroke, which is small (at most 128 moves). The touch tests a move's legality only for a
+// point near enough to win, which changes no result.
+#include "puzzle/rules/stroke.h"
 
-#include "puzzle/quill_main.h"
-#include "puzzle/rules/game_state.h"
-#include "shell/state/main.h"
+#include <cstdint>
 
 namespace quill {
 
 namespace {
 
-// ---- Helpers ----------------------------------------------------------------------------
-// They read only what they are handed; the operations of quill_main below hand them the
-// stroke and the stage record.
-
-using stroke_moves = decltype(quill_main::play_line);
-
 bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
-
-// Moves of the stroke before move `before` that join a and b, either way. Moves are counted
-// by their end points, whatever line they were made along.
-int count_moves_between(const stroke_moves& moves, int a, int b, int before)
-{
-    int n = 0;
-    for (int k = 0; k < before; ++k) {
-        const auto& m = moves[static_cast<std::size_t>(k)];
-        if (is_same_pair(m[0], m[1], a, b)) ++n;
-    }
-    return n;
-}
 
 // Whether the pair is the segment of a numbered move of s other than the move now due (turn).
 bool is_numbered_elsewhere(const stage_data& s, int turn, int pid1, int pid2)
@@ -54,136 +25,63 @@ bool is_numbered_elsewhere(const stage_data& s, int turn, int pid1, int pid2)
     return false;
 }
 
-// Whether a line type is traced twice.
-bool is_doubled_type(int t) { return t == 2 || t == 3; }
-
-// Whether some line of the stage joins a and b (either way) and is traced twice, looked for
-// among the lines.
-bool find_doubled_line(const stage_data& s, int a, int b)
-{
-    for (int i = 0; i < s.line_num; ++i) {
-        const auto& l = s.line[static_cast<std::size_t>(i)];
-        if (is_same_pair(l[0], l[1], a, b) && is_doubled_type(l[2])) return true;
-    }
-    return false;
-}
-
-// The point pairs joined by a doubled line, for one stage record.
-struct kept_doubled_pairs {
-    std::uint64_t revision = 0;  // of the stage record; 0: nothing kept yet
-    std::array<std::bitset<stage_data::max_point>, stage_data::max_point> pairs{};  // [a][b]
-};
-
-kept_doubled_pairs kept_pairs;  // a memo of find_doubled_line, never a source of truth
-
-bool is_point_slot(int p) { return p >= 0 && p < stage_data::max_point; }
-
-// find_doubled_line, from the table of the stage record (made when the record is new).
-bool is_doubled_pair(const stage_data& s, int a, int b)
-{
-    // A damaged stage may name points beyond the table; those are looked for directly.
-    if (!is_point_slot(a) || !is_point_slot(b)) return find_doubled_line(s, a, b);
-    if (kept_pairs.revision != s.revision) {
-        for (auto& row : kept_pairs.pairs) row.reset();
-        for (int i = 0; i < s.line_num; ++i) {
-            const auto& l = s.line[static_cast<std::size_t>(i)];
-            if (!is_doubled_type(l[2]) || !is_point_slot(l[0]) || !is_point_slot(l[1])) continue;
-            kept_pairs.pairs[static_cast<std::size_t>(l[0])].set(static_cast<std::size_t>(l[1]));
-            kept_pairs.pairs[static_cast<std::size_t>(l[1])].set(static_cast<std::size_t>(l[0]));
-        }
-        kept_pairs.revision = s.revision;
-    }
-    return kept_pairs.pairs[static_cast<std::size_t>(a)].test(static_cast<std::size_t>(b));
-}
-
 }  // namespace
 
 // ---- Moves ------------------------------------------------------------------------------
 
-int quill_main::ck_line_ok(int pid1, int pid2)
+int count_moves_between(const stroke& k, int a, int b, int before)
 {
-    const stage_data& s = gamemain_state::stage_data_work;
+    int n = 0;
+    for (int i = 0; i < before; ++i) {
+        const auto& m = k.play_line[static_cast<std::size_t>(i)];
+        if (is_same_pair(m[0], m[1], a, b)) ++n;
+    }
+    return n;
+}
+
+bool find_doubled_line(const stage_data& s, int a, int b)
+{
+    for (int i = 0; i < s.line_num; ++i) {
+        const auto& l = s.line[static_cast<std::size_t>(i)];
+        if (is_same_pair(l[0], l[1], a, b) && is_doubled_line(l[2])) return true;
+    }
+    return false;
+}
+
+int ck_line_ok(const stage_data& s, const stroke& k, int pid1, int pid2)
+{
     for (int i = 0; i < s.line_num; ++i) {
         const auto& l = s.line[static_cast<std::size_t>(i)];
         const int a = l[0];
         const int b = l[1];
         const int t = l[2];
         const bool forwards = a == pid1 && b == pid2;
-        const bool backwards = a == pid2 && b == pid1 && (t == 0 || t == 2);
+        const bool backwards = a == pid2 && b == pid1 && is_two_way_line(t);
         if (!forwards && !backwards) continue;
-        const int n = count_moves_between(play_line, pid1, pid2, play_num);
-        const bool has_room = is_doubled_type(t) ? n < 2 : n < 1;
+        const int n = count_moves_between(k, pid1, pid2, k.play_num);
+        const bool has_room = is_doubled_line(t) ? n < 2 : n < 1;
         if (!has_room) continue;
-        if (is_numbered_elsewhere(s, turn, pid1, pid2)) continue;
+        if (is_numbered_elsewhere(s, k.turn, pid1, pid2)) continue;
         return i;
     }
     return -1;
 }
 
-namespace {
-
-// Everything the point a touch takes depends on, and that point: a memo, never a source of
-// truth.
-struct press_memo {
-    bool is_set = false;
-    int x = 0, y = 0;              // the touch, whole units
-    std::uint64_t revision = 0;    // of the stage record
-    int scale = 0, off_x = 0, off_y = 0;
-    float touch_lv = 0;
-    int now_point = 0, play_num = 0, turn = 0;
-    stroke_moves moves{};          // the stroke's moves before play_num
-    int best = -1;                 // the point taken
-};
-
-press_memo press;
-
-// Whether the memo holds the touch at (x, y) over the stroke as it stands now.
-bool is_press_remembered(int x, int y)
+int get_press_point(const touch_board& board, const stroke& k, int x, int y)
 {
-    const press_memo& m = press;
-    if (!m.is_set || m.x != x || m.y != y || m.revision != gamemain_state::stage_data_work.revision ||
-        m.scale != quill_main::disp_scale || m.off_x != quill_main::disp_off_x || m.off_y != quill_main::disp_off_y ||
-        m.touch_lv != main::touch_lv || m.now_point != quill_main::now_point || m.play_num != quill_main::play_num ||
-        m.turn != quill_main::turn)
-        return false;
-    const auto rows = static_cast<std::size_t>(std::clamp(quill_main::play_num, 0, quill_main::play_line_rows));
-    for (std::size_t k = 0; k < rows; ++k)
-        if (m.moves[k] != quill_main::play_line[k]) return false;
-    return true;
-}
-
-void remember_press(int x, int y, int best)
-{
-    press_memo& m = press;
-    m = {true, x, y, gamemain_state::stage_data_work.revision, quill_main::disp_scale, quill_main::disp_off_x,
-         quill_main::disp_off_y, main::touch_lv, quill_main::now_point, quill_main::play_num, quill_main::turn,
-         quill_main::play_line, best};
-}
-
-}  // namespace
-
-int quill_main::get_press_point(int x, int y)
-{
-    if (is_press_remembered(x, y)) return press.best;
-    const int best = find_press_point(x, y);
-    remember_press(x, y, best);
-    return best;
-}
-
-int quill_main::find_press_point(int x, int y)
-{
-    const stage_data& s = gamemain_state::stage_data_work;
+    const stage_data& s = board.stage;
     int best = -1;
     // Squared in 64 bits: the pan is unbounded, so a point far off the board would overflow
     // 32 bits and could wrap round to look near. Differences are capped first; anything that
     // far is out of the running anyway (the first candidate must be nearer than 1000 units).
     constexpr std::int64_t far_away = std::int64_t{1} << 30;
     std::int64_t best_distance = 1000000;
-    const float reach = main::touch_lv * main::touch_lv;
+    const float reach = board.touch_lv * board.touch_lv;
     for (int p = 0; p < s.point_num; ++p) {
-        if (now_point >= 0 && p == now_point) continue;
-        std::int64_t dx = std::int64_t{x} - truncate_to_int(get_disp_point_x(p));
-        std::int64_t dy = std::int64_t{y} - truncate_to_int(get_disp_point_y(p));
+        if (k.now_point >= 0 && p == k.now_point) continue;
+        // The stage's points fill the table from its start, so p is always a slot.
+        std::int64_t dx = std::int64_t{x} - truncate_to_int(board.positions.x[static_cast<std::size_t>(p)]);
+        std::int64_t dy = std::int64_t{y} - truncate_to_int(board.positions.y[static_cast<std::size_t>(p)]);
         if (dx > far_away || dx < -far_away) dx = far_away;
         if (dy > far_away || dy < -far_away) dy = far_away;
         const std::int64_t d = dx * dx + dy * dy;
@@ -191,7 +89,7 @@ int quill_main::find_press_point(int x, int y)
         // reach, or no nearer than the best so far, can be passed over without asking
         // whether its move is allowed, and the answer is the same.
         if (d >= best_distance || static_cast<float>(d) > reach) continue;
-        if (now_point >= 0 && ck_line_ok(now_point, p) < 0) continue;
+        if (k.now_point >= 0 && ck_line_ok(s, k, k.now_point, p) < 0) continue;
         best = p;
         best_distance = d;
     }
@@ -200,77 +98,81 @@ int quill_main::find_press_point(int x, int y)
 
 // ---- The stroke -------------------------------------------------------------------------
 
-void quill_main::play_reset()
+void play_reset(stroke& k)
 {
-    is_hint = false;
-    now_point = -1;
-    play_num = 0;
-    disp_play_num = 0;
-    disp_play_ctr = 0;
-    turn = 0;
-    for (auto& row : play_line) row = {0, 0, 0};
-    gamemain_state::is_clear = false;
+    k.is_hint = false;
+    k.now_point = -1;
+    k.play_num = 0;
+    k.disp_play_num = 0;
+    k.disp_play_ctr = 0;
+    k.turn = 0;
+    for (auto& row : k.play_line) row = {0, 0, 0};
 }
 
-int quill_main::get_play_line_col_type(int num)
+int get_play_line_col_type(const stage_data& s, const stroke& k, int num)
 {
-    const auto& m = play_line[static_cast<std::size_t>(num)];
-    return is_doubled_pair(gamemain_state::stage_data_work, m[0], m[1]) && count_moves_between(play_line, m[0], m[1], num) == 0
-               ? 1
-               : 0;
+    const auto& m = k.play_line[static_cast<std::size_t>(num)];
+    return find_doubled_line(s, m[0], m[1]) && count_moves_between(k, m[0], m[1], num) == 0 ? 1 : 0;
 }
 
-touch_result quill_main::apply_touch_rule(float px, float py)
+bool is_touch_open(const stroke& k, float py)
 {
-    if (play_num > last_touch_move || !is_on_board(py) || push_lock_wait != 0) return touch_result::nothing;
-    const int q = get_press_point(truncate_to_int(px), truncate_to_int(py));
+    return k.play_num <= stroke::last_touch_move && is_on_board(py) && k.push_lock_wait == 0;
+}
+
+touch_result apply_touch_rule(const touch_board& board, stroke& k, float px, float py)
+{
+    if (!is_touch_open(k, py)) return touch_result::nothing;
+    return take_touch_point(k, get_press_point(board, k, truncate_to_int(px), truncate_to_int(py)), board.push_lock_time);
+}
+
+touch_result take_touch_point(stroke& k, int q, int push_lock_time)
+{
     if (q < 0) return touch_result::nothing;
     touch_result what = touch_result::start_taken;
-    if (now_point >= 0) {
-        auto& m = play_line[static_cast<std::size_t>(play_num)];
-        m[0] = now_point;
+    if (k.now_point >= 0) {
+        auto& m = k.play_line[static_cast<std::size_t>(k.play_num)];
+        m[0] = k.now_point;
         m[1] = q;
-        ++play_num;
-        push_lock_wait = main::push_lock_time;
+        ++k.play_num;
+        k.push_lock_wait = push_lock_time;
         what = touch_result::move_made;
     }
-    now_point = q;
+    k.now_point = q;
     return what;
 }
 
-bool quill_main::undo_move()
+bool undo_move(stroke& k)
 {
-    if (now_point < 0) return false;
-    if (play_num < 1) {
-        now_point = -1;
+    if (k.now_point < 0) return false;
+    if (k.play_num < 1) {
+        k.now_point = -1;
         return true;
     }
     // Moves revealed by a hint stay.
-    if (hint_play_num >= 1 && play_num <= hint_play_num) return false;
-    --play_num;
-    now_point = play_line[static_cast<std::size_t>(play_num)][0];
+    if (k.hint_play_num >= 1 && k.play_num <= k.hint_play_num) return false;
+    --k.play_num;
+    k.now_point = k.play_line[static_cast<std::size_t>(k.play_num)][0];
     return true;
 }
 
-void quill_main::replay_answer()
+void replay_answer(const stage_data& s, stroke& k)
 {
-    const stage_data& s = gamemain_state::stage_data_work;
-    const int h = hint_play_num;
-    if (h >= 1) now_point = s.anser[0];
+    const int h = k.hint_play_num;
+    if (h >= 1) k.now_point = s.anser[0];
     // The callers keep h within the answer; the bounds only keep a stray count off the tables.
-    for (int i = 0; i < h && i + 1 < stage_data::max_anser && play_num < play_line_rows; ++i) {
-        auto& m = play_line[static_cast<std::size_t>(play_num)];
-        m[0] = now_point;
+    for (int i = 0; i < h && i + 1 < stage_data::max_anser && k.play_num < stroke::max_moves; ++i) {
+        auto& m = k.play_line[static_cast<std::size_t>(k.play_num)];
+        m[0] = k.now_point;
         m[1] = s.anser[static_cast<std::size_t>(i + 1)];
-        now_point = m[1];
-        ++play_num;
+        k.now_point = m[1];
+        ++k.play_num;
     }
 }
 
-bool quill_main::check_clear()
+bool is_stroke_complete(const stage_data& s, const stroke& k)
 {
-    if (play_num + 1 >= gamemain_state::stage_data_work.anser_num && disp_play_num == play_num) gamemain_state::is_clear = true;
-    return gamemain_state::is_clear;
+    return k.play_num + 1 >= s.anser_num && k.disp_play_num == k.play_num;
 }
 
 }  // namespace quill

@@ -98,19 +98,20 @@ public:
                             int data_id, float x, float y);
     // Opens the store page of the house-ad banner shown.
     static void move_hp();
-    // Plays the press sound (defined with the sound players, sound/se_manager.cpp).
+    // Plays the press sound, through the table's play_se (shell/main_calls.h).
     static void se_press();
-    // Plays the cancel sound (defined with the sound players).
+    // Plays the cancel sound, through the table's play_se.
     static void se_cansel();
-    // Adds hints (negative allowed), kept within 0..999; does not save.
-    static void get_hint_num(int get_num);
-    // Spends one hint (never below 0) and saves everything.
-    static void use_hint_num();
 
     // Runs one step of the scene sequencer (the frame routine's step 5).
     void run_sequencer();
     // Moves the shutter one frame (the frame routine's step 6).
     static void move_shutter();
+    // Asks the shutter to close (again each frame a screen waits); true once it has been
+    // closed for a whole frame.
+    static bool close_shutter();
+    // Asks the shutter to open.
+    static void open_shutter();
     // Recomputes the daily-bonus countdown from nextdaylytime and the clock.
     static void update_dayly_countdown();
     // Opens the banner's store page on a tap inside its box and swallows the tap.

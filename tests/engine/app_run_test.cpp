@@ -21,7 +21,7 @@
 #include "engine/gui.h"
 #include "engine/prefs_store.h"
 #include "engine/scratch_folder.h"
-#include "engine/window_events.h"
+#include "engine/window_loop.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "progress/hint_count.h"
 #include "progress/player_data.h"
 #include "shell/state/main.h"
 #include "support/test_context.h"
@@ -32,7 +33,7 @@ TEST(hint_count, grants_are_kept_within_0_and_999_and_not_saved)
     for (const auto& c : cases) {
         test_context t;
         main::hint_num = c.before;
-        main::get_hint_num(c.grant);
+        hint_count::get_hint_num(c.grant);
         EXPECT_EQ(main::hint_num, c.after) << c.before << " + " << c.grant;
         EXPECT_EQ(t.store.flush_count, 0);
         EXPECT_TRUE(t.store.values.empty());
@@ -47,7 +48,7 @@ TEST(hint_count, a_spent_hint_is_saved_at_once_and_loads_after_a_restart)
     for (const auto& c : cases) {
         test_context t;
         main::hint_num = c.before;
-        main::use_hint_num();
+        hint_count::use_hint_num();
         EXPECT_EQ(main::hint_num, c.after) << c.before;
         EXPECT_EQ(t.store.flush_count, 1) << c.before;
         EXPECT_TRUE(t.log.has_line("SAVE VERTION 1"));

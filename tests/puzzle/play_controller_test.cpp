@@ -427,7 +427,7 @@ TEST(play_end, play_ends_in_the_frame_clear_wait_becomes_61)
 TEST(play_end, a_stage_that_did_not_load_ends_play_at_once_without_a_clear)
 {
     play_screen s;
-    gamemain::stage_data_work.reset();  // nothing loaded: no points, no answer
+    gamemain_state::stage_data_work.reset();  // nothing loaded: no points, no answer
     main::disp_info.fill(0);            // a fresh save would raise panel 0
     EXPECT_TRUE(s.step());
     EXPECT_FALSE(gamemain::is_clear);

@@ -61,7 +61,7 @@ float py(int p) { return quill_main::get_disp_point_y(p); }
 TEST(play_drawing, before_the_load_only_controls_counters_and_badge_show)
 {
     board b;
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     for (int id : {100, 110, 111, 120, 121}) EXPECT_FALSE(b.draw(id, 0, 0, "quill_mask_obj").visible) << id;
     EXPECT_FALSE(b.draw(101).visible);
     for (int id : {0, 1, 2, 3, 10, 20, 22, 23, 200, 201}) EXPECT_TRUE(b.draw(id).visible) << id;
@@ -374,7 +374,7 @@ TEST(play_drawing, move_number_12_puts_its_digits_either_side_of_the_middle)
 {
     board b;
     // A zigzag of 14 points; answer step 11 (from point 11 to 12) is move 12.
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     s.reset();
     for (int p = 0; p < 14; ++p) s.point[static_cast<std::size_t>(p)] = {p * 70, p % 2 == 0 ? 300 : 700};
     s.point_num = 14;
@@ -414,7 +414,7 @@ TEST(play_drawing, move_number_12_puts_its_digits_either_side_of_the_middle)
 TEST(play_drawing, a_flag_on_the_last_answer_entry_draws_nothing)
 {
     board b;
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     testing::set_stage({{0, 0}, {1000, 0}}, {{0, 1, 0}, {1, 0, 0}});
     s.anser_num = 128;
     s.quest_num = 128;

@@ -26,7 +26,7 @@ inline std::string read_fixture(const std::string& name)
 // Loads a stage text into the stage record as the game does (emptied first); the result.
 inline int load_text(const std::string& text)
 {
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     return load_stage_data::load_stage_text(text);
 }
 
@@ -39,7 +39,7 @@ inline void set_stage(std::initializer_list<std::pair<int, int>> points,
                       std::initializer_list<std::array<int, 3>> lines, std::initializer_list<int> anser = {},
                       std::initializer_list<int> quest = {})
 {
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     s.reset();
     for (auto [x, y] : points) s.point[static_cast<std::size_t>(s.point_num++)] = {x, y};
     for (const auto& l : lines) s.line[static_cast<std::size_t>(s.line_num++)] = l;

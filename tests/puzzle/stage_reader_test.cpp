@@ -14,7 +14,7 @@
 namespace quill::testing {
 namespace {
 
-const stage_data& stage() { return gamemain::stage_data_work; }
+const stage_data& stage() { return gamemain_state::stage_data_work; }
 
 // The worked example row by row, so cases can change single rows.
 const std::vector<std::string> worked_rows = {
@@ -108,7 +108,7 @@ class load_stage_text_test : public ::testing::TestWithParam<load_case> {};
 TEST_P(load_stage_text_test, gives_result_and_counts)
 {
     const load_case& c = GetParam();
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     EXPECT_EQ(load_stage_data::load_stage_text(c.text), c.result);
     EXPECT_EQ(stage().is_ok, c.result == 0);
     EXPECT_EQ(stage().point_num, c.points);
@@ -249,8 +249,8 @@ TEST(stage_reader, a_load_reads_the_same_whatever_was_read_before_it)
 TEST(stage_reader, missing_quest_keeps_the_sections_before_it)
 {
     std::vector<std::string> rows(worked_rows.begin(), worked_rows.begin() + 14);
-    gamemain::stage_data_work.reset();
-    gamemain::stage_data_work.quest[0] = 9;  // written by no one but the test
+    gamemain_state::stage_data_work.reset();
+    gamemain_state::stage_data_work.quest[0] = 9;  // written by no one but the test
     EXPECT_EQ(load_stage_data::load_stage_text(join_rows(rows)), -42);
     EXPECT_FALSE(stage().is_ok);
     EXPECT_EQ(stage().anser[5], 3);
@@ -339,7 +339,7 @@ TEST(stage_reader, load_stage_reads_the_resource_of_the_stage)
     t.files.use_resource_folder = false;
     t.files.texts["Text/007"] = read_fixture("worked_example.txt");
     t.files.texts["Text/123"] = "#POINT\n1,2\n3,4\n#END\n";
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     EXPECT_EQ(load_stage_data::load_stage(7), 0);
     EXPECT_EQ(stage().point_num, 4);
     EXPECT_EQ(load_stage_data::load_stage(123), -22);

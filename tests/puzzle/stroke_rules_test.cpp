@@ -117,7 +117,7 @@ TEST(stroke_rules, last_numbered_flag_has_no_segment_and_blocks_nothing)
 {
     // 128 flags, only the last set: it would need answer point 128, which no stage has.
     set_stage({{0, 0}, {1000, 0}}, {{0, 1, 0}, {1, 0, 0}});
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     s.anser_num = 128;
     s.quest_num = 128;
     s.anser[127] = 0;
@@ -406,7 +406,7 @@ TEST_F(worked_example, complete_once_the_last_move_is_drawn)
 
 TEST(stroke_rules, empty_answer_is_complete_at_once)
 {
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     qm::play_reset();
     EXPECT_TRUE(qm::check_clear());
     EXPECT_EQ(qm::get_press_point(0, 0), -1);  // no points to take

@@ -106,7 +106,7 @@ void play_loaded_stage(testing::test_context& t)
     for (int i = 0; i <= 5; ++i) main::disp_info[static_cast<std::size_t>(i)] = 1;
     main::hint_num = 20;
     quill_main::quill_main_init();
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
 
     std::vector<std::array<float, 2>> targets;
     for (int round = 0; round < 3; ++round)
@@ -143,7 +143,7 @@ TEST_P(damaged_stage, reads_as_its_table_says_and_plays_without_harm)
 {
     const stage_case& c = GetParam();
     testing::test_context t;
-    stage_data& s = gamemain::stage_data_work;
+    stage_data& s = gamemain_state::stage_data_work;
     s.reset();
     const int result = load_stage_data::load_stage_text(read_file(fixture_dir + "stages/" + c.file));
     EXPECT_EQ(result, c.result) << c.what;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 #include "shell/main_calls.h"
 #include "shell/state/main.h"
 #include "support/test_context.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "shell/main_calls.h"
 #include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"
@@ -81,6 +82,9 @@ TEST(sound, press_and_cancel_play_effects_zero_and_one)
 {
     players p;
     main::se = p.se;
+    main_calls calls;
+    calls.play_se = play_se;
+    set_main_calls(calls);
     main::se_press();
     main::se_cansel();
     EXPECT_EQ(p.t.trace.events, (std::vector<std::string>{"se 0", "se 1"}));

@@ -414,7 +414,7 @@ TEST(stage_text, is_read_back_by_the_game_as_written)
               "#POINT\n200, 800\n800, 800\n800, 200\n200, 200\n#END\n#LINE\n0,1,0\n1,2,1\n2,3,0\n3,0,2\n#END\n"
               "#ANSER\n0, 1, 2, 3, 0, 3\n#QUEST\n0, 1, 0, 0, 0\n");
     ASSERT_EQ(quill::load_stage_data::load_stage_text(text), quill::load_stage_data::result_ok);
-    const quill::stage_data& d = quill::gamemain::stage_data_work;
+    const quill::stage_data& d = quill::gamemain_state::stage_data_work;
     EXPECT_EQ(d.point_num, 4);
     EXPECT_EQ(d.line_num, 4);
     EXPECT_EQ(d.anser_num, 6);

@@ -61,8 +61,8 @@ read_stage read_stage_file(int n)
     if (!in) return out;
     std::stringstream text;
     text << in.rdbuf();
-    const quill::stage_data& s = quill::gamemain::stage_data_work;
-    quill::gamemain::stage_data_work = quill::stage_data{};
+    const quill::stage_data& s = quill::gamemain_state::stage_data_work;
+    quill::gamemain_state::stage_data_work = quill::stage_data{};
     out.result = quill::load_stage_data::load_stage_text(text.str());
     for (int i = 0; i < s.point_num; ++i) out.points.push_back(s.point[static_cast<std::size_t>(i)]);
     for (int i = 0; i < s.line_num; ++i) out.lines.push_back(s.line[static_cast<std::size_t>(i)]);

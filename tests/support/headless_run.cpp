@@ -142,10 +142,10 @@ std::optional<std::vector<xy>> get_answer_taps(int stage)
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    gamemain::stage_data_work.reset();
+    gamemain_state::stage_data_work.reset();
     if (load_stage_data::load_stage_text(text.str()) != load_stage_data::result_ok) return std::nullopt;
     quill_main::reset_view();
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     std::vector<xy> taps;
     for (int i = 0; i < s.anser_num; ++i) {
         const int p = s.anser[static_cast<std::size_t>(i)];

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/boot.h"
-#include "harness/test_context.h"
+#include "harness/fixed_context.h"
 
 namespace quill::testing {
 
@@ -23,9 +23,9 @@ using harness::recording_trace;
 // The game's hooks the tests hand to the harness.
 engine::game_hooks& get_test_game();
 
-class test_context : public harness::test_context {
+class test_context : public harness::fixed_context {
 public:
-    test_context() : harness::test_context(get_test_game()) {}
+    test_context() : harness::fixed_context(get_test_game()) {}
 };
 
 }  // namespace quill::testing

@@ -17,9 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "puzzle/rules/board_view.h"
 #include "puzzle/rules/load_stage_data.h"
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
 
 namespace {
 
@@ -54,14 +53,14 @@ bool load_answer(const std::string& resources, int stage, std::vector<xy>& taps)
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
-    quill::gamemain::stage_data_work.reset();
-    if (quill::load_stage_data::load_stage_text(text.str()) != 0) return false;
-    quill::quill_main::reset_view();
-    const quill::stage_data& s = quill::gamemain::stage_data_work;
+    quill::stage_data s;
+    s.reset();
+    if (quill::load_stage_data::read_stage_text(text.str(), s) != 0) return false;
+    const quill::board_view start;  // the view at the start of a game
     taps.clear();
     for (int i = 0; i < s.anser_num; ++i) {
         const int p = s.anser[static_cast<std::size_t>(i)];
-        taps.push_back({quill::quill_main::get_disp_point_x(p), quill::quill_main::get_disp_point_y(p)});
+        taps.push_back({quill::get_disp_point_x(s, start, p), quill::get_disp_point_y(s, start, p)});
     }
     return !taps.empty();
 }

@@ -2,11 +2,15 @@
 """Reads every #include "..." of the game's sources and fails on one that points against the
 folders' order:
 
-    engine/ -> shell/ -> sound/, progress/, ads/ -> puzzle/ -> screens/ -> app/
+    engine/core/ -> engine/ -> shell/state/ -> shell/ -> sound/, progress/, ads/
+        -> puzzle/rules/ -> puzzle/ -> screens/ -> app/
 
 A game folder includes only itself and the folders before it; sound/, progress/ and ads/
-include none of one another. harness/ knows no game: it includes the engine only. tests/,
-tools/, bench/ and fuzz/ may include anything, and no game folder includes them (or harness/).
+include none of one another. The three sub-folders with a rank of their own (the engine's
+pure core, the shell's shared state, the puzzle's rules) sit below the rest of their folder:
+the folder may include them, they may not include the rest of it. harness/ knows no game: it
+includes the engine only. tests/, tools/, bench/ and fuzz/ may include anything, and no game
+folder includes them (or harness/).
 
     check_includes.py [ROOT]      (default: the source tree this script lives in)
 
@@ -17,8 +21,10 @@ import os
 import re
 import sys
 
-# The rank of each game folder; a folder may include ranks below its own, and its own folder.
-GAME_RANKS = {"engine": 0, "shell": 1, "sound": 2, "progress": 2, "ads": 2, "puzzle": 3, "screens": 4, "app": 5}
+# The rank of each game folder (and ranked sub-folder); a folder may include ranks below its
+# own, and its own folder.
+GAME_RANKS = {"engine/core": 0, "engine": 1, "shell/state": 2, "shell": 3, "sound": 4, "progress": 4, "ads": 4,
+              "puzzle/rules": 5, "puzzle": 6, "screens": 7, "app": 8}
 # Folders outside the game: they may include any game folder, and none of the game's includes them.
 FREE_FOLDERS = {"tests", "tools", "bench", "fuzz"}
 # The harness builds engines for the tests and tools; it knows no game.
@@ -31,11 +37,19 @@ def get_top_folder(path):
     return path.split("/", 1)[0]
 
 
+def get_unit(path):
+    """The ranked folder a path lies in: a ranked sub-folder, else its top folder."""
+    parts = path.split("/")
+    if len(parts) > 2 and "/".join(parts[:2]) in GAME_RANKS:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
 def is_allowed(from_folder, to_folder):
     if from_folder in FREE_FOLDERS:
         return True
     if from_folder == "harness":
-        return to_folder in HARNESS_MAY_INCLUDE
+        return get_top_folder(to_folder) in HARNESS_MAY_INCLUDE
     if from_folder not in GAME_RANKS or to_folder not in GAME_RANKS:
         return False
     if from_folder == to_folder:
@@ -54,7 +68,7 @@ def resolve(root, source, included):
 
 
 def list_sources(root):
-    for folder in sorted(set(GAME_RANKS) | FREE_FOLDERS | {"harness"}):
+    for folder in sorted({get_top_folder(f) for f in GAME_RANKS} | FREE_FOLDERS | {"harness"}):
         for here, dirs, files in os.walk(os.path.join(root, folder)):
             dirs.sort()
             for name in sorted(files):
@@ -78,9 +92,9 @@ def check_tree(root):
                         continue
                     problems.append(f"{source}:{number}: {m.group(1)} names no file of the tree")
                     continue
-                to_folder = get_top_folder(target)
-                if not is_allowed(from_folder, to_folder):
-                    problems.append(f"{source}:{number}: {from_folder}/ may not include {target}")
+                from_unit = get_unit(source)
+                if not is_allowed(from_unit if from_folder in GAME_RANKS else from_folder, get_unit(target)):
+                    problems.append(f"{source}:{number}: {from_unit}/ may not include {target}")
     return problems
 
 

@@ -22,11 +22,12 @@
 
 #include "engine/random.h"
 #include "engine/core/text_escape.h"
+#include "progress/hint_count.h"
 #include "progress/player_data.h"
 #include "shell/state/host.h"
 #include "shell/state/main.h"
 #include "harness/headless_world.h"
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 #include "harness/scratch_dir.h"
 #include "tools/soak/soak.h"
 
@@ -106,10 +107,10 @@ void make_save(int k)
     main::area_tex_code = k % 5;
     main::bgm_off = (k / 5) % 2;
     if (k % 3 != 0) {
-        main::use_hint_num();
+        hint_count::use_hint_num();
         return;
     }
-    main::get_hint_num(1 + k % 4);
+    hint_count::get_hint_num(1 + k % 4);
     main::clear_bonus_num = (main::clear_bonus_num + 1) % 4;
     for (std::size_t s = 1; s < main::stage_info.size(); ++s) {
         if (main::stage_info[s] == 2) continue;

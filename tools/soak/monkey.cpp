@@ -52,7 +52,7 @@ void add_buttons(std::vector<hot_spot>& out, const std::array<button_data, N>& r
 // Whether the stroke so far follows the answer step by step.
 bool is_stroke_on_answer()
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     if (quill_main::play_num >= s.anser_num) return false;
     for (int k = 0; k < quill_main::play_num; ++k) {
         const auto& m = quill_main::play_line[static_cast<std::size_t>(k)];
@@ -63,7 +63,7 @@ bool is_stroke_on_answer()
 
 bool is_on_play_screen()
 {
-    return main::step == "game" && gamemain::game_step == "gameplay_step" && gamemain::stage_data_work.is_ok &&
+    return main::step == "game" && gamemain::game_step == "gameplay_step" && gamemain_state::stage_data_work.is_ok &&
            !gamemain::is_result;
 }
 
@@ -216,7 +216,7 @@ std::optional<monkey::spot> monkey::pick_button()
 
 std::optional<monkey::spot> monkey::pick_point(bool next_of_answer)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = gamemain_state::stage_data_work;
     if (s.point_num <= 0) return std::nullopt;
     int p = get_int(0, s.point_num);
     if (next_of_answer) {

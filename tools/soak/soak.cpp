@@ -10,7 +10,7 @@
 
 #include "engine/core/text_escape.h"
 #include "progress/player_data.h"
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 #include "puzzle/rules/load_stage_data.h"
 #include "shell/state/main.h"
 #include "harness/heap_count.h"

@@ -1,22 +1,21 @@
 // What the checks share: a fresh play state and the wording of stage places.
 #include <string>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
+#include "shell/state/main.h"
 #include "tools/stagecheck/stagecheck.h"
 
 namespace stagecheck {
 
-using quill::quill_main;
-
-void reset_play_state()
+play_state make_play_state(const stage_file& f)
 {
-    quill_main::play_reset();
-    quill_main::reset_view();
-    quill_main::old_press_on = false;
-    quill_main::hint_play_num = 0;
-    quill_main::push_lock_wait = 0;
-    quill::gamemain::is_clear = false;
+    play_state p;
+    quill::compute_positions(f.stage, p.view, p.positions);
+    return p;
+}
+
+quill::touch_board get_touch_board(const stage_file& f, const play_state& p)
+{
+    return {f.stage, p.positions, quill::main::touch_lv, quill::main::push_lock_time};
 }
 
 void write_violation(std::ostream& out, const stage_file& f, const char* rule, const std::string& what)
@@ -26,7 +25,7 @@ void write_violation(std::ostream& out, const stage_file& f, const char* rule, c
 
 std::string describe_step(const stage_file& f, int k)
 {
-    const quill::stage_data& s = quill::gamemain::stage_data_work;
+    const quill::stage_data& s = f.stage;
     std::string text = "step " + std::to_string(k) + " (" + std::to_string(s.anser[static_cast<std::size_t>(k)]) +
                        "->" + std::to_string(s.anser[static_cast<std::size_t>(k + 1)]);
     if (f.rows.anser >= 0) text += ", row " + std::to_string(f.rows.anser);

@@ -14,7 +14,6 @@
 #include "engine/core/file_text.h"
 #include "engine/services.h"
 #include "engine/core/text_escape.h"
-#include "screens/gamemain.h"
 #include "shell/state/log.h"
 #include "tools/stagecheck/stagecheck.h"
 
@@ -132,12 +131,12 @@ int main(int argc, char** argv)
         stagecheck::stage_file f;
         f.name = name;
         // As the game begins a game: the record is emptied and marked unread, then loaded.
-        quill::stage_data& stage = quill::gamemain::stage_data_work;
+        quill::stage_data& stage = f.stage;
         stage.reset();
         stage.is_ok = false;
         std::optional<std::string> text = engine::read_file_text(name, engine::max_text_bytes);
         if (text) {
-            f.result = quill::load_stage_data::load_stage_text(*text, &f.rows);
+            f.result = quill::load_stage_data::read_stage_text(*text, stage, &f.rows);
         } else {
             std::cerr << "stagecheck: cannot read " << engine::get_escaped_text(name) << "\n";
             f.result = quill::load_stage_data::result_no_text;

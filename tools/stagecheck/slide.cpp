@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
 #include "shell/state/main.h"
 #include "tools/stagecheck/stagecheck.h"
 
@@ -18,8 +16,6 @@ namespace stagecheck {
 
 namespace {
 
-using quill::gamemain;
-using quill::quill_main;
 using quill::stage_data;
 
 constexpr int hold_frames = 20;          // frames the finger rests on the last point
@@ -37,15 +33,14 @@ struct finger_path {
     std::vector<double> reach;    // arc length at which the finger reaches answer point k
 };
 
-finger_path get_path()
+finger_path get_path(const stage_data& s, const play_state& play)
 {
-    const stage_data& s = gamemain::stage_data_work;
     finger_path path;
     double length = 0;
     for (int k = 0; k < s.anser_num; ++k) {
         const int p = s.anser[static_cast<std::size_t>(k)];
-        path.x.push_back(quill_main::get_disp_point_x(p));
-        path.y.push_back(quill_main::get_disp_point_y(p));
+        path.x.push_back(quill::get_disp_point_x(s, play.view, p));
+        path.y.push_back(quill::get_disp_point_y(s, play.view, p));
         if (k > 0) length += std::hypot(double{path.x[k]} - path.x[k - 1], double{path.y[k]} - path.y[k - 1]);
         path.reach.push_back(length);
     }
@@ -75,7 +70,8 @@ int get_reach_frame(const finger_path& path, float speed, int k, int moving_fram
     return f < moving_frames ? f : moving_frames;
 }
 
-std::vector<slide_event> run_slide(const finger_path& path, float speed, int& moving_frames)
+std::vector<slide_event> run_slide(const quill::touch_board& board, quill::stroke& k, const finger_path& path,
+                                   float speed, int& moving_frames)
 {
     std::vector<slide_event> events;
     const double length = path.reach.back();
@@ -85,16 +81,12 @@ std::vector<slide_event> run_slide(const finger_path& path, float speed, int& mo
         float x = 0;
         float y = 0;
         get_finger_at(path, static_cast<double>(speed) * frame, x, y);
-        quill::main::press_on = true;
-        quill::main::press_trg = frame == 0;
-        quill::main::press_x = x;
-        quill::main::press_y = y;
-        if (quill_main::push_lock_wait > 0) --quill_main::push_lock_wait;
-        const int head = quill_main::now_point;
-        const quill::touch_result r = quill_main::apply_touch_rule(x, y);
-        if (r == quill::touch_result::start_taken) events.push_back({frame, -1, quill_main::now_point});
-        if (r == quill::touch_result::move_made) events.push_back({frame, head, quill_main::now_point});
-        quill_main::turn = quill_main::play_num;
+        if (k.push_lock_wait > 0) --k.push_lock_wait;
+        const int head = k.now_point;
+        const quill::touch_result r = quill::apply_touch_rule(board, k, x, y);
+        if (r == quill::touch_result::start_taken) events.push_back({frame, -1, k.now_point});
+        if (r == quill::touch_result::move_made) events.push_back({frame, head, k.now_point});
+        k.turn = k.play_num;
     }
     return events;
 }
@@ -103,7 +95,7 @@ std::vector<slide_event> run_slide(const finger_path& path, float speed, int& mo
 
 bool slide_stage(const stage_file& f, float speed, std::ostream& out)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = f.stage;
     auto fail = [&](const std::string& what) {
         out << f.name << ": slide: " << what << "\n";
         return false;
@@ -118,8 +110,8 @@ bool slide_stage(const stage_file& f, float speed, std::ostream& out)
                         ", which the figure does not have");
     }
 
-    reset_play_state();
-    const finger_path path = get_path();
+    play_state play = make_play_state(f);
+    const finger_path path = get_path(s, play);
     if (path.reach.back() / speed > max_frames) {
         std::ostringstream what;
         what << "at speed " << speed << " the slide would take more than " << static_cast<long long>(max_frames)
@@ -127,8 +119,7 @@ bool slide_stage(const stage_file& f, float speed, std::ostream& out)
         return fail(what.str());
     }
     int moving_frames = 0;
-    const std::vector<slide_event> events = run_slide(path, speed, moving_frames);
-    reset_play_state();
+    const std::vector<slide_event> events = run_slide(get_touch_board(f, play), play.stroke, path, speed, moving_frames);
 
     const int first = s.anser[0];
     if (events.empty()) return fail("start: the finger took no point (point " + std::to_string(first) + ")");

@@ -10,16 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
 #include "tools/stagecheck/stagecheck.h"
 
 namespace stagecheck {
 
 namespace {
 
-using quill::gamemain;
-using quill::quill_main;
 using quill::stage_data;
 
 constexpr std::size_t memo_cap = std::size_t{1} << 20;  // remembered states, about 100 MB at most
@@ -48,9 +44,8 @@ struct state_key_hash {
 
 class stroke_search {
 public:
-    explicit stroke_search(const solve_limits& limits) : limits_(limits)
+    stroke_search(const stage_data& s, const solve_limits& limits) : stage_(s), limits_(limits)
     {
-        const stage_data& s = gamemain::stage_data_work;
         moves_ = s.anser_num - 1;
         neighbours_.resize(static_cast<std::size_t>(s.point_num));
         pair_id_.assign(static_cast<std::size_t>(s.point_num) * static_cast<std::size_t>(s.point_num), -1);
@@ -72,19 +67,18 @@ public:
     // Counts from start point p (the stroke empty).
     figures search_from(int p)
     {
-        quill_main::play_reset();
+        quill::play_reset(stroke_);
         key_ = state_key{};
         return search(p, 0);
     }
 
-    // The allowed moves from the head with the stroke as it stands.
-    int count_moves(int head)
+    // The allowed moves from the head after the stroke k.
+    int count_moves(quill::stroke k, int head) const
     {
+        k.turn = k.play_num;
         int n = 0;
-        for (int q : neighbours_[static_cast<std::size_t>(head)]) {
-            quill_main::turn = quill_main::play_num;
-            if (quill_main::ck_line_ok(head, q) >= 0) ++n;
-        }
+        for (int q : neighbours_[static_cast<std::size_t>(head)])
+            if (quill::ck_line_ok(stage_, k, head, q) >= 0) ++n;
         return n;
     }
 
@@ -126,14 +120,14 @@ private:
         figures f;
         bool any = false;
         for (int q : neighbours_[static_cast<std::size_t>(head)]) {
-            quill_main::play_num = depth;
-            quill_main::turn = depth;
-            if (quill_main::ck_line_ok(head, q) < 0) continue;
+            stroke_.play_num = depth;
+            stroke_.turn = depth;
+            if (quill::ck_line_ok(stage_, stroke_, head, q) < 0) continue;
             any = true;
-            auto& m = quill_main::play_line[static_cast<std::size_t>(depth)];
+            auto& m = stroke_.play_line[static_cast<std::size_t>(depth)];
             m[0] = head;
             m[1] = q;
-            quill_main::play_num = depth + 1;
+            stroke_.play_num = depth + 1;
             const int pair = get_pair_id(head, q);
             add_tracing(pair, 1);
             const figures below = search(q, depth + 1);
@@ -147,13 +141,15 @@ private:
                 return f;
             }
         }
-        quill_main::play_num = depth;
+        stroke_.play_num = depth;
         if (!any) f.dead_ends = 1;
         if (memo_.size() < memo_cap) memo_.emplace(here, f);
         return f;
     }
 
+    const stage_data& stage_;
     solve_limits limits_;
+    quill::stroke stroke_;                      // the stroke being searched
     int moves_ = 0;
     std::vector<std::vector<int>> neighbours_;  // per point: points a line joins it to
     std::vector<int> pair_id_;                  // per ordered pair of points: its pair, or -1
@@ -169,20 +165,19 @@ std::string capped(std::uint64_t v, bool is_lower_bound) { return std::to_string
 
 void solve_stage(const stage_file& f, const solve_limits& limits, std::ostream& out)
 {
-    const stage_data& s = gamemain::stage_data_work;
+    const stage_data& s = f.stage;
     if (f.result != quill::load_stage_data::result_ok) {
         out << f.name << ": solve: the stage did not load (result " << f.result << ")\n";
         return;
     }
-    reset_play_state();
-    stroke_search search(limits);
+    stroke_search search(s, limits);
 
     // Along the answer: the choices a player following it has at each step.
     std::string branching;
     std::string answer_note;
     const int moves = s.anser_num - 1;
     auto is_point = [&](int p) { return p >= 0 && p < s.point_num; };
-    quill_main::play_reset();
+    quill::stroke along;
     for (int k = 0; k < moves; ++k) {
         const int a = s.anser[static_cast<std::size_t>(k)];
         const int b = s.anser[static_cast<std::size_t>(k + 1)];
@@ -191,16 +186,16 @@ void solve_stage(const stage_file& f, const solve_limits& limits, std::ostream& 
             break;
         }
         if (k) branching += ',';
-        branching += std::to_string(search.count_moves(a));
-        quill_main::turn = quill_main::play_num;
-        if (quill_main::ck_line_ok(a, b) < 0) {
+        branching += std::to_string(search.count_moves(along, a));
+        along.turn = along.play_num;
+        if (quill::ck_line_ok(s, along, a, b) < 0) {
             answer_note = " (the rules refuse the answer at step " + std::to_string(k) + ")";
             break;
         }
-        auto& m = quill_main::play_line[static_cast<std::size_t>(quill_main::play_num)];
+        auto& m = along.play_line[static_cast<std::size_t>(along.play_num)];
         m[0] = a;
         m[1] = b;
-        ++quill_main::play_num;
+        ++along.play_num;
     }
 
     figures total;
@@ -215,7 +210,6 @@ void solve_stage(const stage_file& f, const solve_limits& limits, std::ostream& 
     }
     const bool limit_reached = total.strokes >= limits.strokes;
     const bool incomplete = limit_reached || search.is_stopped();
-    reset_play_state();
 
     out << f.name << ": solve moves=" << (moves > 0 ? moves : 0) << " strokes=" << capped(total.strokes, incomplete)
         << " starts=" << capped(static_cast<std::uint64_t>(starts), incomplete)

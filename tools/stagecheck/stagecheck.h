@@ -7,19 +7,31 @@
 #include <ostream>
 #include <string>
 
+#include "puzzle/rules/board_view.h"
 #include "puzzle/rules/load_stage_data.h"
+#include "puzzle/rules/stroke.h"
 
 namespace stagecheck {
 
-// One stage file as read into gamemain::stage_data_work.
+// One stage file as read by the game's reader.
 struct stage_file {
     std::string name;           // as given on the command line
     int result = 0;             // the reader's result code
     quill::stage_rows rows;     // where the entries came from
+    quill::stage_data stage;    // the record read
 };
 
-// Puts the play screen's state back as a new game leaves it (stroke empty, view at 100 %).
-void reset_play_state();
+// A game of a stage as the play screen begins one: the stroke empty, the view at 100 %.
+struct play_state {
+    quill::stroke stroke;               // the stroke drawn so far
+    quill::board_view view;             // the view, never moved by the checks
+    quill::board_positions positions;   // the stage's points under the view
+};
+
+// A new game of the stage of f.
+play_state make_play_state(const stage_file& f);
+// What the touch rule reads of the game of f besides the stroke.
+quill::touch_board get_touch_board(const stage_file& f, const play_state& p);
 // Writes a violation line "NAME: RULE: what".
 void write_violation(std::ostream& out, const stage_file& f, const char* rule, const std::string& what);
 // "step k (a->b)" with the answer's row when known.

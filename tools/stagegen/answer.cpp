@@ -319,7 +319,7 @@ std::unique_lock<std::recursive_mutex> lock_game_rules()
 
 void load_into_game(const stage& s)
 {
-    quill::stage_data& d = quill::gamemain::stage_data_work;
+    quill::stage_data& d = quill::gamemain_state::stage_data_work;
     d = quill::stage_data{};
     d.point_num = static_cast<int>(s.points.size());
     d.line_num = static_cast<int>(s.lines.size());

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/rules/stage_data.h"
+
 namespace stagegen {
 
 class random_source;
@@ -47,11 +49,11 @@ struct stage {
     std::vector<int> quest;                  // one entry per answer step, 1 = numbered
 };
 
-// Line types of the stage texts.
-constexpr int type_plain = 0;        // once, either way
-constexpr int type_one_way = 1;      // once, first point to second
-constexpr int type_doubled = 2;      // twice, either way
-constexpr int type_doubled_one_way = 3;  // twice, first point to second
+// Line types of the stage texts, as the game's stage record names them.
+constexpr int type_plain = static_cast<int>(quill::line_type::plain);                      // once, either way
+constexpr int type_one_way = static_cast<int>(quill::line_type::one_way);                  // once, first point to second
+constexpr int type_doubled = static_cast<int>(quill::line_type::doubled);                  // twice, either way
+constexpr int type_doubled_one_way = static_cast<int>(quill::line_type::doubled_one_way);  // twice, first point to second
 
 // ---- Recipe -----------------------------------------------------------------------------
 

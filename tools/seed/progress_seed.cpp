@@ -1,5 +1,5 @@
 // Made-up progress for the makers' tools.
-#include "progress/progress_seed.h"
+#include "tools/seed/progress_seed.h"
 
 #include "engine/core/date_time.h"
 #include "progress/player_data.h"

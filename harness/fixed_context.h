@@ -10,17 +10,17 @@
 
 #include "engine/app.h"
 #include "engine/session.h"
-#include "harness/services.h"
+#include "harness/fixed_services.h"
 
 namespace harness {
 
-class test_context {
+class fixed_context {
 public:
     // Templates come from the real resources/prefab folder; the game takes the context.
-    explicit test_context(engine::game_hooks& game);
-    ~test_context();
-    test_context(const test_context&) = delete;
-    test_context& operator=(const test_context&) = delete;
+    explicit fixed_context(engine::game_hooks& game);
+    ~fixed_context();
+    fixed_context(const fixed_context&) = delete;
+    fixed_context& operator=(const fixed_context&) = delete;
 
     // Presses or moves the pointer at virtual (x, y) for the next frames.
     void set_pointer_down(float x, float y);

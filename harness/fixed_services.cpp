@@ -1,5 +1,5 @@
 // The harness's services.
-#include "harness/services.h"
+#include "harness/fixed_services.h"
 
 #include <algorithm>
 #include <array>
