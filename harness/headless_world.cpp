@@ -33,7 +33,7 @@ headless_world::headless_world(const world_options& o, engine::game_hooks& game)
       store(make_store(o, log)),
       file_store(dynamic_cast<engine::file_prefs*>(store.get())),
       files(get_resource_dir(o)),
-      images(get_resource_dir(o) + "/image"),
+      images(files, "image"),
       audio(get_resource_dir(o) + "/sound"),
       session_(std::make_unique<engine::session>(
           engine::session_services{log, trace, time, random, *store, os, files, &images, &audio},

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/core/file_text.h"
 
@@ -31,5 +32,38 @@ file_read read_resource_file(const std::string& path, resource_kind kind, file_i
 // The first head_bytes of the file at path, opened and checked as read_resource_file does.
 file_read read_resource_head(const std::string& path, resource_kind kind, std::size_t head_bytes,
                              file_io& io = get_system_file_io());
+
+// The resource files by their path below the resources ("image/ball.png"), however the
+// platform keeps them: a folder on a desktop, a package where the assets ship packed. The
+// loaders of pictures, sounds and templates read through one, so a platform brings its own.
+class resource_reader {
+public:
+    virtual ~resource_reader() = default;
+    // The whole file at path, within the kind's cap, or why not.
+    virtual file_read read_file(std::string_view path, resource_kind kind) const = 0;
+    // The first head_bytes of the file at path, checked as read_file checks it.
+    virtual file_read read_head(std::string_view path, resource_kind kind, std::size_t head_bytes) const = 0;
+    // Where the file at path lies, as messages name it.
+    virtual std::string get_location(std::string_view path) const = 0;
+};
+
+// The resource files below a folder: "image/ball.png" is ROOT/image/ball.png.
+class folder_reader : public resource_reader {
+public:
+    // root: the folder; files are read through io.
+    explicit folder_reader(std::string root, file_io& io = get_system_file_io()) : root_(std::move(root)), io_(io) {}
+    file_read read_file(std::string_view path, resource_kind kind) const override;
+    file_read read_head(std::string_view path, resource_kind kind, std::size_t head_bytes) const override;
+    std::string get_location(std::string_view path) const override;
+    // The folder itself.
+    const std::string& get_root() const { return root_; }
+
+private:
+    std::string root_;
+    file_io& io_;
+};
+
+// A resource path below folder: folder/name, or name itself when folder is empty.
+std::string get_resource_path(std::string_view folder, std::string_view name);
 
 }  // namespace engine
