@@ -117,7 +117,7 @@ run_core::run_core(const app_options& opt, const std::string& resource_root, con
       files(resource_root),
       images(std::make_unique<sdl_image_loader>(renderer, files, "image", &log, screen_format)),
       audio(std::move(device)),
-      game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, resource_root + "/prefab"),
+      game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, "prefab"),
       labels(renderer),
       drawer(renderer, keep_scaled_copies),
       keep_images(opt.keep_images)

@@ -37,7 +37,7 @@ headless_world::headless_world(const world_options& o, engine::game_hooks& game)
       audio(get_resource_dir(o) + "/sound"),
       session_(std::make_unique<engine::session>(
           engine::session_services{log, trace, time, random, *store, os, files, &images, &audio},
-          get_resource_dir(o) + "/prefab")),
+          "prefab")),
       game_(game),
       world(session_->world.get()),
       view(session_->view),

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(image_memory_test, pixels_are_read_at_the_first_drawing_and_given_back_when_unused)
 {
-    engine::prefab_library prefabs(folder.get_path(), sprites);
+    engine::prefab_library prefabs(files, "", sprites);
     engine::scene world(prefabs);
     const engine::sprite* shown = sprites.find_sprite("shown");
     const engine::sprite* half = sprites.find_sprite("half");
