@@ -129,11 +129,13 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     }
     const bool on_cpu = is_software_renderer(renderer.get());
 
+    // The sound device comes before the run's own resources, and reads through a reader of its own.
+    const folder_reader sound_files(resource_root);
     std::string sound_error;
-    std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
+    std::unique_ptr<audio_backend> device = mixer_audio_backend::open({sound_files, "sound"}, sound_error);
     if (!device) {
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
-        device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
+        device = std::make_unique<silent_audio_backend>(resource_source(sound_files, "sound"));
     }
 
 

@@ -34,7 +34,7 @@ headless_world::headless_world(const world_options& o, engine::game_hooks& game)
       file_store(dynamic_cast<engine::file_prefs*>(store.get())),
       files(get_resource_dir(o)),
       images(files, "image"),
-      audio(get_resource_dir(o) + "/sound"),
+      audio(engine::resource_source(files, "sound")),
       session_(std::make_unique<engine::session>(
           engine::session_services{log, trace, time, random, *store, os, files, &images, &audio},
           "prefab")),

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,27 @@ private:
 
 // A resource path below folder: folder/name, or name itself when folder is empty.
 std::string get_resource_path(std::string_view folder, std::string_view name);
+
+// The one folder of resource files a loader reads: among files handed in, or a folder of its
+// own given by its path (for a caller that still names a folder rather than the resources).
+class resource_source {
+public:
+    // folder among files, which outlive the source.
+    resource_source(const resource_reader& files, std::string folder) : files_(&files), folder_(std::move(folder)) {}
+    // The folder at folder_path; implicit, so a caller naming a folder still reads the same.
+    resource_source(std::string folder_path)
+        : own_(std::make_unique<folder_reader>(std::move(folder_path))), files_(own_.get())
+    {
+    }
+    // The files read.
+    const resource_reader& get_files() const { return *files_; }
+    // The resource path of the file called name in the folder.
+    std::string get_path(std::string_view name) const { return get_resource_path(folder_, name); }
+
+private:
+    std::unique_ptr<folder_reader> own_;  // the folder given by path, or none
+    const resource_reader* files_;        // own_, or the files handed in
+    std::string folder_;                  // the folder among files_
+};
 
 }  // namespace engine

@@ -5,12 +5,9 @@
 // read only through the resources the loader is handed, wherever those keep their files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -22,6 +19,7 @@
 #include "engine/sdl_video.h"
 #include "engine/sprite.h"
 #include "offscreen_canvas.h"
+#include "packed_reader.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -56,30 +54,6 @@ TEST(image_file, a_half_resolution_file_counts_each_pixel_as_two_units_and_the_o
     EXPECT_FALSE(engine::find_image_file(engine::folder_reader(folder.get_path()), "", "missing").has_value());
 }
 
-// Resource files held in memory, as a platform that packs its assets would hand them over;
-// it notes every path asked for.
-class packed_reader : public engine::resource_reader {
-public:
-    std::map<std::string, std::string, std::less<>> files;  // resource path to bytes
-    mutable std::vector<std::string> asked;                 // paths asked for, in order
-
-    engine::file_read read_file(std::string_view path, engine::resource_kind) const override
-    {
-        asked.emplace_back(path);
-        engine::file_read r;
-        if (const auto it = files.find(path); it != files.end()) r.text = it->second;
-        else r.is_missing = true;
-        return r;
-    }
-    engine::file_read read_head(std::string_view path, engine::resource_kind kind, std::size_t head_bytes) const override
-    {
-        engine::file_read r = read_file(path, kind);
-        if (r.text) r.text->resize(std::min(r.text->size(), head_bytes));
-        return r;
-    }
-    std::string get_location(std::string_view path) const override { return "packed:" + std::string(path); }
-};
-
 TEST(image_file, pictures_come_only_through_the_resources_the_loader_is_given)
 {
     // The bytes of a real PNG, made on disk once and then only held in memory.
@@ -87,7 +61,7 @@ TEST(image_file, pictures_come_only_through_the_resources_the_loader_is_given)
     write_png(folder.get_file("dot.png"), 5, 3);
     const engine::file_read made = engine::read_resource_file(folder.get_file("dot.png"), engine::resource_kind::picture);
     ASSERT_TRUE(made.text.has_value());
-    packed_reader packed;
+    engine_testing::packed_reader packed;
     packed.files["art/dot@0.5x.png"] = *made.text;
 
     engine_testing::offscreen_canvas canvas{16, 16};
