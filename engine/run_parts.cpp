@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include "engine/core/text_escape.h"
 
@@ -90,13 +89,13 @@ sdl_libraries::sdl_libraries(Uint32 subsystems)
     ok_ = SDL_Init(subsystems) == 0;
     if (!ok_) return;
     IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
+    load_label_library();
 }
 
 sdl_libraries::~sdl_libraries()
 {
     if (!ok_) return;
-    if (TTF_WasInit()) TTF_Quit();
+    unload_label_library();
     IMG_Quit();
     SDL_Quit();
 }

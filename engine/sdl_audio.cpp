@@ -57,14 +57,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(resource_source sounds, std::string& error)
+std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(resource_source sounds, std::string& error, int buffer_frames)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, buffer_frames) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -12,10 +12,17 @@
 
 namespace engine {
 
+// Sample frames in one buffer of the sound device: the window's (23 ms at 44.1 kHz), and the
+// page's (93 ms), whose buffers are filled on the main thread between the page's other work:
+// at a slow phone's pace a shorter one runs dry while a frame is drawn.
+constexpr int window_buffer_frames = 1024;
+constexpr int page_buffer_frames = 4096;
+
 class mixer_audio_backend : public audio_backend {
 public:
     // Opens the sound device; none (with the reason in error) when there is none.
-    static std::unique_ptr<mixer_audio_backend> open(resource_source sounds, std::string& error);
+    static std::unique_ptr<mixer_audio_backend> open(resource_source sounds, std::string& error,
+                                                     int buffer_frames = window_buffer_frames);
     ~mixer_audio_backend() override;
     mixer_audio_backend(const mixer_audio_backend&) = delete;
     mixer_audio_backend& operator=(const mixer_audio_backend&) = delete;

@@ -1,6 +1,6 @@
 // Drawing on SDL_Renderer: images loaded with SDL_image into textures, the draw list copied
 // onto the renderer (tint, alpha, blend mode, rotation, mirroring), and the GUI label drawn
-// with SDL_ttf. The same code draws the window and the headless harness's offscreen surface;
+// with SDL_ttf (none in the browser, which ships without the font library). The same code draws the window and the headless harness's offscreen surface;
 // the window's drawer also keeps scaled copies when the renderer has no GPU behind it.
 #pragma once
 
@@ -199,6 +199,11 @@ private:
 };
 
 // ---- GUI label --------------------------------------------------------------------------
+
+// Starts the label's font library (with SDL's other libraries); nothing where labels are not drawn.
+void load_label_library();
+// Ends what load_label_library started.
+void unload_label_library();
 
 // The font files the label tries, in order.
 const std::vector<std::string>& get_label_font_paths();

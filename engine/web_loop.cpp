@@ -158,7 +158,10 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     const bool on_cpu = is_software_renderer(r->renderer.get());
 
     std::string sound_error;
-    std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
+    // SDL's browser sound fills its buffers from the page's main thread, which a slow phone
+    // keeps busy for longer than the window's buffer lasts (docs/performance.md).
+    std::unique_ptr<audio_backend> device =
+        mixer_audio_backend::open(resource_root + "/sound", sound_error, page_buffer_frames);
     if (!device) {
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");

@@ -71,6 +71,7 @@ TEST(recipe_reader, reads_figure_blocks_and_stage_rows)
     const recipe r = parse_recipe(
         "# a comment\n"
         "figure roof\n"
+        "title  gable  roof   # as a player names it\n"
         "point 100,800 900,800 500,200   # three corners\n"
         "path 0,1,2,0\n"
         "end\n"
@@ -86,6 +87,7 @@ TEST(recipe_reader, reads_figure_blocks_and_stage_rows)
     ASSERT_EQ(r.drawings.count("roof"), 1u);
     EXPECT_EQ(r.drawings.at("roof").points.size(), 3u);
     EXPECT_EQ(r.drawings.at("roof").lines.size(), 3u);
+    EXPECT_EQ(r.drawings.at("roof").title, "gable roof");
 }
 
 TEST(recipe_reader, names_the_row_of_a_fault)
@@ -99,6 +101,8 @@ TEST(recipe_reader, names_the_row_of_a_fault)
         {"\nbogus 1\n", "recipe row 2: unknown row 'bogus'"},
         {"point 1,2\n", "recipe row 1: point outside a figure block"},
         {"figure a\npoint 1,2,3\n", "recipe row 2: a point is x,y"},
+        {"title top hat\n", "recipe row 1: title WORDS inside a figure block"},
+        {"figure a\ntitle\n", "recipe row 2: title WORDS inside a figure block"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -11,9 +11,11 @@
 // picture, and the first language's standing in while it comes), an iPhone opening the App
 // Store, progress exported on one phone and imported on another, the splash of a throttled
 // first visit, a failed download with its retry, and an update served with max-age that runs
-// the new build on the second visit. Any page error or console error fails the run.
+// the new build on the second visit; last, at 4x CPU throttling, a drag over stage 1 whose
+// timing is watched from inside the page. Any page error or console error fails the run.
 // Screenshots of the title, the play screen and the result go to --out; the figures (first
-// frame, frames a second, memory) are printed.
+// frame, frames a second, memory; at 4x the long tasks, sound gaps and touch to frame) are
+// printed.
 //
 // Usage: node web_test.mjs --site build-web/site --out build-web/screens [--only RUN]
 import fs from 'node:fs';
@@ -125,6 +127,7 @@ async function main() {
       ['import', () => play_import(browser, base)],
       ['slow_first_visit', () => play_slow_first_visit(browser, base, server)],
       ['update', () => play_update(browser)],
+      ['cheap_phone', () => play_cheap_phone(browser, base)],
     ];
     for (const [name, run] of runs) if (only === null || only === name) await run();
   } finally {
@@ -709,6 +712,110 @@ async function play_slow_first_visit(browser, base, server) {
 
 // An update on a host that lets files be cached for a day: the second visit after it runs
 // the new build.
+// What the page's timing looks like from inside, watched from before its scripts run: each
+// call of the sound's ScriptProcessor (the page's clock when it came, and the buffer's size),
+// the long tasks, and the finger's moves as the page received them.
+function install_timing_watch() {
+  window.sound_calls = [];
+  window.sound_buffer_ms = 0;
+  const real_create = BaseAudioContext.prototype.createScriptProcessor;
+  BaseAudioContext.prototype.createScriptProcessor = function (...a) {
+    const node = real_create.apply(this, a);
+    window.sound_buffer_ms = node.bufferSize / this.sampleRate * 1000;
+    const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+    Object.defineProperty(node, 'onaudioprocess', {
+      configurable: true,
+      get: () => handler.get.call(node),
+      set: (f) => handler.set.call(node, f && ((e) => { window.sound_calls.push(performance.now()); return f(e); })),
+    });
+    return node;
+  };
+  window.long_tasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.long_tasks.push({ start: e.startTime, duration: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+  window.touch_moves = [];
+  addEventListener('touchmove', (e) => window.touch_moves.push(e.timeStamp), { capture: true, passive: true });
+}
+
+const get_percentile = (values, p) => {
+  if (!values.length) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p / 100 * sorted.length))];
+};
+
+// A cheap phone's pace (4x CPU throttling from the first request): the first frame, the long
+// tasks after it, and while a finger drags over stage 1 for five seconds the sound's gaps
+// (calls of its buffer further apart than two buffers) and the time from a move reaching the
+// page to the end of the loop iteration that drew the frame which read it. Only reported: the
+// figures are the machine's, not a phone's.
+async function play_cheap_phone(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await open_phone_page(context, 'cheap phone');
+  await page.evaluateOnNewDocument(install_timing_watch);
+  await page.emulateCPUThrottling(4);
+  const pl = make_player(page);
+  await pl.load(base + '?ads=never&seed=11');
+  await pl.wait_state('main.step', 'custom', 'cheap phone: first launch');
+  await pl.wait_frames(30);
+  await pl.tap(settings_back);
+  await pl.wait_state('main.step', 'title', 'cheap phone: the title');
+  await pl.wait_frames(30);
+  await pl.tap(play_button);
+  await pl.wait_state('main.now_disp_info', '0', 'cheap phone: how-to panel 0');
+  await pl.wait_frames(70);
+  await pl.tap({ x: 0, y: 0 });
+  await pl.wait_state('main.now_disp_info', '-1', 'cheap phone: closing how-to panel 0');
+  await pl.wait_frames(10);
+
+  // Each loop iteration that ran a logic frame takes the moves that came before it began.
+  await page.evaluate(() => {
+    window.touch_to_frame = [];
+    let waiting = [], last_frame = window.quill.frame();
+    Module.preMainLoop = () => { waiting = window.touch_moves.splice(0); };
+    Module.postMainLoop = () => {
+      const f = window.quill.frame();
+      if (f === last_frame) { window.touch_moves.unshift(...waiting); return; }
+      last_frame = f;
+      const now = performance.now();
+      for (const t of waiting) window.touch_to_frame.push(now - t);
+    };
+  });
+  const answer = read_answer_points(path.join(root, 'resources', 'Text', '001.txt'));
+  const a = to_css(answer[0]), b = to_css(answer[1]);
+  await page.touchscreen.touchStart(a.x, a.y);
+  await pl.wait_frames(4);
+  const drag_from = await page.evaluate(() => performance.now());
+  for (let i = 0; ; ++i) {
+    const s = (i % 40) / 20, k = s <= 1 ? s : 2 - s;  // there and back along the first line
+    await page.touchscreen.touchMove(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k);
+    await new Promise((resolve) => setTimeout(resolve, 16));
+    if ((await page.evaluate(() => performance.now())) - drag_from > 5000) break;
+  }
+  const f = await page.evaluate((from) => {
+    const to = performance.now();
+    const calls = window.sound_calls.filter((t) => t >= from && t <= to);
+    let gaps = 0;
+    for (let i = 1; i < calls.length; ++i) if (calls[i] - calls[i - 1] > 2 * window.sound_buffer_ms) ++gaps;
+    const late = window.long_tasks.filter((t) => t.start >= window.quill.first_frame_ms);
+    return { gaps, calls: calls.length, buffer_ms: window.sound_buffer_ms, seconds: (to - from) / 1000,
+             first_frame_ms: window.quill.first_frame_ms, touch_to_frame: window.touch_to_frame,
+             long_tasks: late.filter((t) => t.duration > 200).length,
+             longest_task: Math.max(0, ...late.map((t) => t.duration)),
+             frames: window.quill.frame() };
+  }, drag_from);
+  await page.touchscreen.touchEnd();
+  await page.emulateCPUThrottling(1);
+  check(f.calls > 0, `cheap phone: the sound plays during the drag (${f.calls} buffers)`);
+  console.log(`\nfigures at 4x CPU throttling: first frame ${f.first_frame_ms.toFixed(0)} ms; ` +
+              `${f.long_tasks} long tasks over 200 ms after it (the longest ${f.longest_task.toFixed(0)} ms); ` +
+              `dragging for ${f.seconds.toFixed(1)} s: ${f.gaps} sound gaps longer than two buffers ` +
+              `(${f.calls} buffers of ${f.buffer_ms.toFixed(1)} ms), touch to frame p50 ` +
+              `${get_percentile(f.touch_to_frame, 50).toFixed(0)} ms, p90 ` +
+              `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves)`);
+  await context.close();
+}
+
 async function play_update(browser) {
   const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'quill-web-update-'));
   fs.cpSync(site, fresh, { recursive: true });

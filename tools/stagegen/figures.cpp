@@ -588,6 +588,11 @@ recipe parse_recipe(const std::string& text, std::string& error)
             }
             for (std::size_t i = 0; i + 1 < v.size(); ++i)
                 drawing->lines.push_back({static_cast<int>(v[i]), static_cast<int>(v[i + 1]), 0});
+        } else if (head == "title") {
+            // The subject as a player would name it ("top hat"), where the name is a recipe word.
+            if (!drawing || tokens.size() < 2) return fail("title WORDS inside a figure block");
+            drawing->title = tokens[1];
+            for (std::size_t i = 2; i < tokens.size(); ++i) drawing->title += " " + tokens[i];
         } else if (head == "end") {
             drawing = nullptr;
         } else if (head == "stage") {

@@ -67,6 +67,7 @@ double get_target(int n, const params& p)
 struct built_stage {
     int number = 0;        // stage number
     std::string family;    // family, or the drawing's name
+    std::string subject;   // what the contact sheet calls it
     stage s;               // what is written
     difficulty d;          // its difficulty figures
     double target = 0;     // its place on the curve
@@ -81,6 +82,10 @@ built_stage build_stage(const recipe_stage& row, const recipe& all)
     built_stage out;
     out.number = row.number;
     out.family = row.family == "draw" ? row.args.get_text("name", "draw") : row.family;
+    out.subject = out.family;
+    std::replace(out.subject.begin(), out.subject.end(), '_', ' ');
+    if (const auto drawing = all.drawings.find(out.family); row.family == "draw" && drawing != all.drawings.end() && !drawing->second.title.empty())
+        out.subject = drawing->second.title;
     const params& p = row.args;
     out.target = get_target(row.number, p);
     std::string error;
@@ -181,9 +186,7 @@ bool write_sheet(const std::vector<built_stage>& built, const std::filesystem::p
             << " to " << list.back()->number << "</text>\n";
         for (const built_stage* b : list) {
             const int slot = (b->number - 1) % stages_per_page;
-            std::string subject = b->family;
-            std::replace(subject.begin(), subject.end(), '_', ' ');
-            svg << draw_thumbnail(b->s, b->number, subject, (slot % sheet_columns) * thumb_size, 50 + (slot / sheet_columns) * thumb_size,
+            svg << draw_thumbnail(b->s, b->number, b->subject, (slot % sheet_columns) * thumb_size, 50 + (slot / sheet_columns) * thumb_size,
                                   thumb_size);
         }
         svg << "</svg>\n";

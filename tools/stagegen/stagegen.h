@@ -83,6 +83,7 @@ struct recipe_stage {
 // A hand-drawn figure of the recipe ("figure NAME KIND" block).
 struct drawn_figure {
     std::string kind;                         // its picture family (animal, vehicle...)
+    std::string title;                        // what a player calls it, if not its name
     std::vector<vec2> points;                 // as drawn
     std::vector<std::array<int, 3>> lines;    // (a, b, doubled 0/1)
 };
