@@ -42,8 +42,7 @@ std::unique_ptr<audio_clip> silent_audio_backend::load_clip(std::string_view nam
 {
     // The same files as the sound device would take: plain ones within the cap.
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::string path = folder_ + "/" + std::string(name) + ext;
-        if (read_resource_head(path, resource_kind::sound, 0).text) return std::make_unique<audio_clip>(std::string(name), nullptr);
+        if (sounds_.get_files().read_head(sounds_.get_path(std::string(name) + ext), resource_kind::sound, 0).text) return std::make_unique<audio_clip>(std::string(name), nullptr);
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/resource_file.h"
 #include "engine/name_hash.h"
 
 namespace engine {
@@ -68,8 +69,8 @@ private:
 // when their file does, and voices are handed out as usual, so the game behaves the same.
 class silent_audio_backend : public audio_backend {
 public:
-    // Clips are looked for in folder (resources/sound).
-    explicit silent_audio_backend(std::string folder) : folder_(std::move(folder)) {}
+    // Clips are looked for in sounds ("sound" among the game's resources).
+    explicit silent_audio_backend(resource_source sounds) : sounds_(std::move(sounds)) {}
     // A clip without data when resources/sound/NAME.ogg or .wav exists, else none.
     std::unique_ptr<audio_clip> load_clip(std::string_view name) override;
     // A fresh voice handle.
@@ -80,7 +81,7 @@ public:
     void set_paused(bool) override {}
 
 private:
-    std::string folder_;
+    resource_source sounds_;
     int next_voice_ = 0;
 };
 

@@ -31,9 +31,11 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
     }
     folder_lock lock;
     if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
-    // Only screenshot frames are drawn, each different: scaled copies would not pay.
+    // Only screenshot frames are drawn, each different: scaled copies would not pay. The
+    // sound device comes before the run's own resources, and reads through a reader of its own.
+    const folder_reader sound_files(resource_root);
     run_core core(opt, resource_root, data_folder, renderer.get(), SDL_PIXELFORMAT_ARGB8888, false,
-                     std::make_unique<silent_audio_backend>(resource_root + "/sound"), opt.seed);
+                     std::make_unique<silent_audio_backend>(resource_source(sound_files, "sound")), opt.seed);
     core.game_session.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;
     if (!core.begin(opt, game, error)) {

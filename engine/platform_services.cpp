@@ -104,7 +104,7 @@ void system_platform::open_url(std::string_view address)
 std::optional<std::string> folder_resources::load_text(std::string_view path) const
 {
     if (path.empty()) return std::nullopt;
-    return read_resource_file(root_ + "/" + std::string(path) + ".txt", resource_kind::text).text;
+    return files_.read_file(std::string(path) + ".txt", resource_kind::text).text;
 }
 
 std::string find_resource_folder(const std::string& chosen, const std::string& name)

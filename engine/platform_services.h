@@ -94,16 +94,23 @@ platform_kind get_platform_kind(std::string_view sdl_platform_name);
 
 // ---- Resources --------------------------------------------------------------------------
 
-// Text resources from a folder: "Text/001" is the file Text/001.txt below it.
+// The resources in a folder: "image/ball.png" is the file below it, the text "Text/001" the
+// file Text/001.txt.
 class folder_resources : public resources {
 public:
-    explicit folder_resources(std::string root) : root_(std::move(root)) {}
+    explicit folder_resources(std::string root) : files_(std::move(root)) {}
     std::optional<std::string> load_text(std::string_view path) const override;
+    file_read read_file(std::string_view path, resource_kind kind) const override { return files_.read_file(path, kind); }
+    file_read read_head(std::string_view path, resource_kind kind, std::size_t head_bytes) const override
+    {
+        return files_.read_head(path, kind, head_bytes);
+    }
+    std::string get_location(std::string_view path) const override { return files_.get_location(path); }
     // The folder itself.
-    const std::string& get_root() const { return root_; }
+    const std::string& get_root() const { return files_.get_root(); }
 
 private:
-    std::string root_;
+    folder_reader files_;
 };
 
 // The resource folder: chosen (when not empty), else resources/ next to the executable, else

@@ -112,8 +112,8 @@ prefab prefab::parse(std::string name, std::string_view text)
 
 // ---- Library ----------------------------------------------------------------------------
 
-prefab_library::prefab_library(std::string folder, sprite_cache& sprites)
-    : folder_(std::move(folder)), sprites_(sprites)
+prefab_library::prefab_library(const resource_reader& files, std::string folder, sprite_cache& sprites)
+    : files_(files), folder_(std::move(folder)), sprites_(sprites)
 {
 }
 
@@ -122,7 +122,7 @@ const prefab* prefab_library::load_prefab(std::string_view name)
     if (const auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
 
     std::unique_ptr<prefab> loaded;
-    if (const std::optional<std::string> text = read_resource_file(folder_ + "/" + std::string(name) + ".prefab", resource_kind::object_template).text)
+    if (const std::optional<std::string> text = files_.read_file(get_resource_path(folder_, std::string(name) + ".prefab"), resource_kind::object_template).text)
         loaded = std::make_unique<prefab>(prefab::parse(std::string(name), *text));
     const prefab* result = loaded.get();
     prefabs_.emplace(std::string(name), std::move(loaded));

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/resource_file.h"
 #include "engine/name_hash.h"
 #include "engine/types.h"
 
@@ -69,8 +70,9 @@ class prefab_library {
 public:
     using factory = std::function<std::unique_ptr<behaviour>()>;
 
-    // Templates are read from folder (resources/prefab); images from the sprite cache.
-    prefab_library(std::string folder, sprite_cache& sprites);
+    // Templates are read from folder of files (which outlive the library; "prefab" among the
+    // game's resources); images come from the sprite cache.
+    prefab_library(const resource_reader& files, std::string folder, sprite_cache& sprites);
 
     // The template "prefab/NAME", or none when there is no such file (remembered).
     const prefab* load_prefab(std::string_view name);
@@ -84,7 +86,8 @@ public:
     sprite_cache& get_sprites() const { return sprites_; }
 
 private:
-    std::string folder_;
+    const resource_reader& files_;  // where the templates are read
+    std::string folder_;            // their folder among the resources
     sprite_cache& sprites_;
     name_map<std::unique_ptr<prefab>> prefabs_;  // null: missing
     name_map<factory> factories_;

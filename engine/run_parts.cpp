@@ -114,9 +114,9 @@ run_core::run_core(const app_options& opt, const std::string& resource_root, con
       store(data_folder, log),
       os(trace, !opt.headless),
       files(resource_root),
-      images(std::make_unique<sdl_image_loader>(renderer, resource_root + "/image", &log, screen_format)),
+      images(std::make_unique<sdl_image_loader>(renderer, files, "image", &log, screen_format)),
       audio(std::move(device)),
-      game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, resource_root + "/prefab"),
+      game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, "prefab"),
       labels(renderer),
       drawer(renderer, keep_scaled_copies),
       keep_images(opt.keep_images)

@@ -57,7 +57,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(std::string folder, std::string& error, int buffer_frames)
+std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(resource_source sounds, std::string& error, int buffer_frames)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -70,7 +70,7 @@ std::unique_ptr<mixer_audio_backend> mixer_audio_backend::open(std::string folde
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<mixer_audio_backend> backend(new mixer_audio_backend(std::move(folder)));
+    std::unique_ptr<mixer_audio_backend> backend(new mixer_audio_backend(std::move(sounds)));
     backend->channels_ = Mix_AllocateChannels(first_channel_count);
     return backend;
 }
@@ -87,11 +87,12 @@ mixer_audio_backend::~mixer_audio_backend()
 std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name)
 {
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::string path = folder_ + "/" + std::string(name) + ext;
+        const std::string path = sounds_.get_path(std::string(name) + ext);
         // Decoded from memory: a FIFO under a clip's name would stop an open by the mixer.
-        file_read file = read_resource_file(path, resource_kind::sound);
+        file_read file = sounds_.get_files().read_file(path, resource_kind::sound);
         if (!file.text) {
-            if (!file.is_missing) SDL_Log("sound %s failed: %s", path.c_str(), file.reason.c_str());
+            if (!file.is_missing)
+                SDL_Log("sound %s failed: %s", sounds_.get_files().get_location(path).c_str(), file.reason.c_str());
             continue;
         }
         SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
@@ -104,10 +105,11 @@ std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name
 std::unique_ptr<audio_clip> mixer_audio_backend::load_music(std::string_view name)
 {
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::string path = folder_ + "/" + std::string(name) + ext;
-        file_read file = read_resource_file(path, resource_kind::sound);
+        const std::string path = sounds_.get_path(std::string(name) + ext);
+        file_read file = sounds_.get_files().read_file(path, resource_kind::sound);
         if (!file.text) {
-            if (!file.is_missing) SDL_Log("music %s failed: %s", path.c_str(), file.reason.c_str());
+            if (!file.is_missing)
+                SDL_Log("music %s failed: %s", sounds_.get_files().get_location(path).c_str(), file.reason.c_str());
             continue;
         }
         auto music = std::make_unique<mixer_music>(std::string(name), std::move(*file.text));

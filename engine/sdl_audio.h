@@ -21,7 +21,7 @@ constexpr int page_buffer_frames = 4096;
 class mixer_audio_backend : public audio_backend {
 public:
     // Opens the sound device; none (with the reason in error) when there is none.
-    static std::unique_ptr<mixer_audio_backend> open(std::string folder, std::string& error,
+    static std::unique_ptr<mixer_audio_backend> open(resource_source sounds, std::string& error,
                                                      int buffer_frames = window_buffer_frames);
     ~mixer_audio_backend() override;
     mixer_audio_backend(const mixer_audio_backend&) = delete;
@@ -44,9 +44,9 @@ private:
     // A new handle for a voice in slot.
     int make_voice(int slot);
 
-    explicit mixer_audio_backend(std::string folder) : folder_(std::move(folder)) { voices_.fill(-1); }
+    explicit mixer_audio_backend(resource_source sounds) : sounds_(std::move(sounds)) { voices_.fill(-1); }
 
-    std::string folder_;
+    resource_source sounds_;
     int channels_ = 0;                          // channels allocated so far
     int next_serial_ = 0;
     std::array<int, max_channels> voices_{};    // voice handle now on each channel, or -1

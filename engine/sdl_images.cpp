@@ -57,9 +57,9 @@ sdl_sprite::~sdl_sprite()
     if (auto* t = static_cast<SDL_Texture*>(get_texture())) SDL_DestroyTexture(t);
 }
 
-sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log,
-                                   std::uint32_t screen_format)
-    : renderer_(renderer), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888), log_(log)
+sdl_image_loader::sdl_image_loader(SDL_Renderer* renderer, const resource_reader& files, std::string folder,
+                                   log_sink* log, std::uint32_t screen_format)
+    : renderer_(renderer), files_(files), folder_(std::move(folder)), opaque_format_(SDL_PIXELFORMAT_ARGB8888), log_(log)
 {
     // Only a 32-bit format the renderer takes for textures; anything else would cost a
     // conversion of its own at every copy.
@@ -78,7 +78,7 @@ std::uint32_t sdl_image_loader::get_texture_format(bool opaque) const
 
 std::unique_ptr<sprite> sdl_image_loader::load_image(std::string_view name)
 {
-    std::optional<image_file> file = find_image_file(folder_, name);
+    std::optional<image_file> file = find_image_file(files_, folder_, name);
     if (!file) {
         if (miss_listener_) miss_listener_(name);
         return nullptr;
@@ -102,26 +102,27 @@ bool sdl_image_loader::load_pixels(sprite& image)
     s->failed_ = true;
     // Read whole and decoded from memory, and only once every chunk is seen to end within
     // the file: one that claims more than the file holds keeps the decoder reading for good.
-    const file_read file = read_resource_file(s->path_, resource_kind::picture);
+    const file_read file = files_.read_file(s->path_, resource_kind::picture);
+    const std::string where = files_.get_location(s->path_);  // as messages name it
     if (!file.text) {
-        SDL_Log("image %s failed: %s", s->path_.c_str(), file.reason.c_str());
+        SDL_Log("image %s failed: %s", where.c_str(), file.reason.c_str());
         return false;
     }
     if (!is_png_chunk_layout_whole(*file.text)) {
-        SDL_Log("image %s failed: a chunk runs past the end of the file", s->path_.c_str());
+        SDL_Log("image %s failed: a chunk runs past the end of the file", where.c_str());
         return false;
     }
     SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
     SDL_Surface* decoded = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
     if (bytes) SDL_RWclose(bytes);
     if (!decoded) {
-        SDL_Log("image %s failed: %s", s->path_.c_str(), IMG_GetError());
+        SDL_Log("image %s failed: %s", where.c_str(), IMG_GetError());
         return false;
     }
     // A file changed since its header was read is not drawn at a size other than the one
     // the game was told.
     if (decoded->w != s->get_pixel_width() || decoded->h != s->get_pixel_height()) {
-        SDL_Log("image %s changed size while the game ran", s->path_.c_str());
+        SDL_Log("image %s changed size while the game ran", where.c_str());
         SDL_FreeSurface(decoded);
         return false;
     }
@@ -132,7 +133,7 @@ bool sdl_image_loader::load_pixels(sprite& image)
         SDL_Surface* full = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(decoded);
         if (!full) {
-            SDL_Log("image %s failed: %s", s->path_.c_str(), SDL_GetError());
+            SDL_Log("image %s failed: %s", where.c_str(), SDL_GetError());
             return false;
         }
         decoded = full;
@@ -142,14 +143,14 @@ bool sdl_image_loader::load_pixels(sprite& image)
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
     SDL_FreeSurface(decoded);
     if (!converted) {
-        SDL_Log("image %s failed: %s", s->path_.c_str(), SDL_GetError());
+        SDL_Log("image %s failed: %s", where.c_str(), SDL_GetError());
         return false;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
     const bool filled = texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) == 0;
     SDL_FreeSurface(converted);
     if (!filled) {
-        SDL_Log("texture for %s failed: %s", s->path_.c_str(), SDL_GetError());
+        SDL_Log("texture for %s failed: %s", where.c_str(), SDL_GetError());
         if (texture) SDL_DestroyTexture(texture);
         return false;
     }

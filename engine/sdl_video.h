@@ -52,7 +52,7 @@ public:
 private:
     friend class sdl_image_loader;
 
-    std::string path_;    // the file the pixels come from; empty: made from a texture
+    std::string path_;    // the resource path the pixels come from; empty: made from a texture
     bool failed_ = false; // the file could not be read; not tried again
 };
 
@@ -65,10 +65,11 @@ private:
 // without a file.
 class sdl_image_loader : public image_loader {
 public:
-    // log: where a refused image is told (none: nowhere); screen_format: the SDL pixel format
-    // of the screen the renderer draws to.
-    sdl_image_loader(SDL_Renderer* renderer, std::string folder, log_sink* log = nullptr,
-                     std::uint32_t screen_format = 0);
+    // Images are read from folder of files (which outlive the loader); log: where a refused
+    // image is told (none: nowhere); screen_format: the SDL pixel format of the screen the
+    // renderer draws to.
+    sdl_image_loader(SDL_Renderer* renderer, const resource_reader& files, std::string folder,
+                     log_sink* log = nullptr, std::uint32_t screen_format = 0);
     std::unique_ptr<sprite> load_image(std::string_view name) override;
     bool load_pixels(sprite& image) override;
     void unload_pixels(sprite& image) override;
@@ -82,7 +83,8 @@ private:
     std::uint32_t get_texture_format(bool opaque) const;
 
     SDL_Renderer* renderer_;
-    std::string folder_;
+    const resource_reader& files_;  // where the pictures are read
+    std::string folder_;            // their folder among the resources
     std::uint32_t opaque_format_;  // for opaque images
     log_sink* log_;                // where a refused image is told, or none
     std::function<void(std::string_view)> miss_listener_;  // told of names without a file

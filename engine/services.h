@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/date_time.h"
+#include "engine/core/resource_file.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -116,10 +117,10 @@ public:
 
 // ---- Resources --------------------------------------------------------------------------
 
-// Read access to the app's resource folder.
-class resources {
+// Read access to the app's resources: every file of them (pictures, sounds, templates) by
+// its path, and the texts by name.
+class resources : public resource_reader {
 public:
-    virtual ~resources() = default;
     // The whole text at the resource path (for example "Text/001"), or nothing.
     virtual std::optional<std::string> load_text(std::string_view path) const = 0;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 
 session::session(const session_services& s, const std::string& prefab_folder)
-    : sprites(s.images), sounds(s.audio), prefabs(prefab_folder, sprites)
+    : sprites(s.images), sounds(s.audio), prefabs(s.files, prefab_folder, sprites)
 {
     world = std::make_unique<scene>(prefabs, s.audio);
     ctx_ = std::make_unique<context>(

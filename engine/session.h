@@ -28,14 +28,14 @@ struct session_services {
     rng& random;                   // random numbers
     prefs& store;                  // the preference store
     platform& os;                  // platform kind and open-URL
-    resources& files;              // text resources
+    resources& files;              // the resources: texts, templates (pictures and sounds go to their loaders)
     image_loader* images;          // none: every image name is missing
     audio_backend* audio;          // none: no sound at all
 };
 
 class session {
 public:
-    // Templates come from prefab_folder.
+    // Templates come from prefab_folder among the services' resources.
     session(const session_services& services, const std::string& prefab_folder);
     // Lets the game go (when it still holds the engine), then the objects before the rest.
     ~session();

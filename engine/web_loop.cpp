@@ -1,7 +1,7 @@
 // The browser loop: the game in a web page, built with emscripten. The page's own refresh
 // (requestAnimationFrame, through emscripten_set_main_loop) calls one loop iteration at a
 // time, and nothing may block in it, so there is no sleeping and no ASYNCIFY: each iteration
-// steps the logic at the fixed rate on an accumulator with the window's catch-up rule, draws
+// steps the logic on the window's fixed-step clock (engine/core/frame_clock.h), draws
 // when it stepped, and hands control back to the browser. SDL's browser back end turns the
 // page's touches, mouse, resizes and visibility into the window's own events, so the window's
 // event handling serves here unchanged: the first finger is the pointer, a hidden page
@@ -13,7 +13,6 @@
 // the phone it runs on, fetching the pictures left out of the first download. The page
 // reaches the run through the functions exported at the end of this file, given the handle
 // that engine_started hands it.
-#include <cmath>
 #include <sstream>
 
 #include <emscripten.h>
@@ -42,7 +41,7 @@ struct web_run {
     std::unique_ptr<run_core> core;
     std::unique_ptr<window_loop> events;
     double last = 0;        // seconds on the page's clock at the last iteration
-    double behind = 0;      // seconds of logic due
+    frame_clock steps;      // the logic frames due
     long next_frame = 0;    // the next logic frame to run
     bool started = false;   // the game has its start scene
     bool drawn = false;     // a picture has been drawn
@@ -70,23 +69,19 @@ void run_iteration(void* arg)
     if (r.events->is_in_background()) {
         // Nothing steps while the page is hidden; the time away is not caught up.
         r.last = now;
-        r.behind = 0;
+        r.steps.forget_time_away();
         return;
     }
-    r.behind += now - r.last;
+    r.steps.begin_refresh(now - r.last, get_frame_step(*r.core));
     r.last = now;
-    const double step = 1.0 / std::clamp(r.core->game_session.get_context().target_frame_rate, 1, 1000);
-    int stepped = 0;
-    while (r.behind >= step && stepped < max_catch_up_frames) {
+    while (r.steps.is_frame_due()) {
         fit_screen(r);
         const pointer_state p =
             r.script ? r.script->get_pointer(r.next_frame, r.core->game_session.view) : r.events->get_pointer().get_state();
         r.core->run_frame(r.next_frame++, p);
-        r.behind -= step;
-        ++stepped;
+        r.steps.take_frame();
     }
-    if (r.behind >= step) r.behind = std::fmod(r.behind, step);  // a stall: drop what cannot be caught up
-    if (stepped == 0) return;
+    if (r.steps.end_refresh() == 0) return;
     r.core->draw(r.renderer.get());
     SDL_RenderPresent(r.renderer.get());
     if (!r.drawn) {
@@ -191,7 +186,6 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     if (!r->core->begin(opt, game, error)) return fail(error);
 
     r->last = emscripten_get_now() / 1000.0;
-    r->behind = 1.0 / 60;  // frame 0 is due at once
     r->started = true;
     EM_ASM({ if (Module.engine_started) Module.engine_started($0); }, r);
     // The page's refresh drives the loop from here on; main() never returns, so its stack

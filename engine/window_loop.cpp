@@ -1,4 +1,4 @@
-// The window loop. Frames are stepped at a fixed rate on an accumulator, drawing once per
+// The window loop. Frames are stepped at a fixed rate on the fixed-step clock, drawing once per
 // loop (every other frame when the renderer draws on the CPU) and sleeping to the next frame
 // while nothing is due; a minimised or backgrounded app neither steps nor draws. The window's
 // renderer is the GPU's when there is one; events give the one pointer (mouse button 0 or the
@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <string_view>
 #include <thread>
@@ -130,11 +129,13 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     }
     const bool on_cpu = is_software_renderer(renderer.get());
 
+    // The sound device comes before the run's own resources, and reads through a reader of its own.
+    const folder_reader sound_files(resource_root);
     std::string sound_error;
-    std::unique_ptr<audio_backend> device = mixer_audio_backend::open(resource_root + "/sound", sound_error);
+    std::unique_ptr<audio_backend> device = mixer_audio_backend::open({sound_files, "sound"}, sound_error);
     if (!device) {
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
-        device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
+        device = std::make_unique<silent_audio_backend>(resource_source(sound_files, "sound"));
     }
 
 
@@ -156,8 +157,7 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
 
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double step = 1.0 / 60;
-    double behind = step;  // seconds of logic due; frame 0 is due at once
+    frame_clock steps;
     long next_frame = 0;
     long next_shot_frame = 0;  // shots of earlier frames have been taken
     const long frames_per_picture = on_cpu ? cpu_frames_per_picture : 1;
@@ -167,30 +167,24 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     while (ok && loop.drain_events() && (opt.frames < 0 || next_frame < opt.frames)) {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (loop.is_in_background()) {
-            // Nothing steps while the player cannot see it; the time away is not caught up.
+            // Nothing steps while the player cannot see it.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
-            behind = 0;
+            steps.forget_time_away();
             continue;
         }
-        behind += static_cast<double>(now - last) / ticks_per_second;
+        steps.begin_refresh(static_cast<double>(now - last) / ticks_per_second, get_frame_step(core));
         last = now;
-        step = 1.0 / std::clamp(core.game_session.get_context().target_frame_rate, 1, 1000);
-
-        int stepped = 0;
-        while (behind >= step && stepped < max_catch_up_frames && (opt.frames < 0 || next_frame < opt.frames)) {
+        while (steps.is_frame_due() && (opt.frames < 0 || next_frame < opt.frames)) {
             fit_screen();
             const pointer_state p = script ? script->get_pointer(next_frame, core.game_session.view) : loop.get_pointer().get_state();
             core.run_frame(next_frame++, p);
-            behind -= step;
-            ++stepped;
+            steps.take_frame();
         }
-        if (behind >= step) behind = std::fmod(behind, step);  // a stall: drop what cannot be caught up
-
-        if (stepped == 0) {
+        if (steps.end_refresh() == 0) {
             // To the next frame exactly: a whole-millisecond sleep would leave a remainder
             // that could only be spun away.
-            std::this_thread::sleep_for(std::chrono::duration<double>(step - behind));
+            std::this_thread::sleep_for(std::chrono::duration<double>(steps.get_time_to_next_frame()));
             continue;
         }
         // A frame with a shot to take is always drawn, so that the shot shows that frame.

@@ -1,14 +1,16 @@
 // The events of a live window, shared by the window loop and the browser loop: the one
 // pointer (mouse button 0 or the first finger; further fingers are ignored), the background
-// state (a minimised window or a hidden page neither steps nor plays sound) and the catch-up
-// rule of their fixed-step clocks, and whether a renderer draws on the CPU. Only the loops
+// state (a minimised window or a hidden page neither steps nor plays sound), the frame length
+// their fixed-step clock is handed, and whether a renderer draws on the CPU. Only the loops
 // include this.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include <SDL.h>
 
+#include "engine/core/frame_clock.h"
 #include "engine/run_parts.h"
 
 namespace engine {
@@ -34,7 +36,11 @@ inline bool is_software_renderer(SDL_Renderer* renderer)
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-constexpr int max_catch_up_frames = 4;  // logic frames per loop at most, after a stall
+// Seconds per logic frame at the rate the game asks for now.
+inline double get_frame_step(run_core& core)
+{
+    return 1.0 / std::clamp(core.game_session.get_context().target_frame_rate, 1, 1000);
+}
 
 // The one pointer of the window: mouse button 0, or the first finger on the glass.
 struct live_pointer {

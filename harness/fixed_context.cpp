@@ -6,7 +6,7 @@ namespace harness {
 fixed_context::fixed_context(engine::game_hooks& game)
     : session_(std::make_unique<engine::session>(
           engine::session_services{log, trace, clock, random, store, os, files, &images, &audio},
-          get_default_resource_dir() + "/prefab")),
+          "prefab")),
       sprites(session_->sprites),
       sounds(session_->sounds),
       view(session_->view),

@@ -88,7 +88,7 @@ std::optional<std::string> overlay_resources::load_text(std::string_view path) c
     if (auto it = texts.find(path); it != texts.end()) return it->second;
     if (!use_resource_folder) return std::nullopt;
     // As the game reads its resources, so that a test or a soak meets the same refusals.
-    return engine::read_resource_file(root_ + "/" + std::string(path) + ".txt", engine::resource_kind::text).text;
+    return engine::folder_resources::load_text(path);
 }
 
 std::string get_image_name(const engine::sprite_renderer* r)
@@ -141,7 +141,7 @@ std::uint64_t counting_trace::get_count(std::string_view kind) const
 std::unique_ptr<engine::sprite> png_size_loader::load_image(std::string_view name)
 {
     // The game refuses the same images, so the soak sees the same missing ones.
-    const std::optional<engine::image_file> file = engine::find_image_file(folder_, name);
+    const std::optional<engine::image_file> file = engine::find_image_file(files_, folder_, name);
     if (!file || !engine::is_image_size_allowed({file->pixel_width, file->pixel_height})) return nullptr;
     return std::make_unique<engine::sprite>(file->get_width(), file->get_height(), nullptr);
 }

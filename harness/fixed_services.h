@@ -19,6 +19,7 @@
 
 #include "engine/audio.h"
 #include "engine/core/date_time.h"
+#include "engine/platform_services.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -95,16 +96,14 @@ public:
 };
 
 // Texts from a map first (a stage a test or a benchmark feeds), then from a resource folder.
-class overlay_resources : public engine::resources {
+// Every other file comes from the folder.
+class overlay_resources : public engine::folder_resources {
 public:
-    explicit overlay_resources(std::string root) : root_(std::move(root)) {}
+    explicit overlay_resources(std::string root) : engine::folder_resources(std::move(root)) {}
     std::map<std::string, std::string, std::less<>> texts;  // path ("Text/001") to text
     bool use_resource_folder = true;                         // false: the map only
 
     std::optional<std::string> load_text(std::string_view path) const override;
-
-private:
-    std::string root_;
 };
 
 // Every image name loads as a stand-in sprite that remembers its name, so tests can ask
@@ -189,10 +188,12 @@ public:
 // Sprites that know their size from the PNG header; no pixels are read.
 class png_size_loader : public engine::image_loader {
 public:
-    explicit png_size_loader(std::string folder) : folder_(std::move(folder)) {}
+    // Images are read from folder of files, which outlive the loader.
+    png_size_loader(const engine::resource_reader& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
     std::unique_ptr<engine::sprite> load_image(std::string_view name) override;
 
 private:
+    const engine::resource_reader& files_;
     std::string folder_;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/resource_file.h"
+
 namespace engine {
 
 // The file name suffix of an image shipped at half resolution.
@@ -17,7 +19,7 @@ inline constexpr std::string_view half_resolution_suffix = "@0.5x";
 
 // The file of one image.
 struct image_file {
-    std::string path;         // the PNG
+    std::string path;         // the PNG's resource path
     int pixel_width = 0;      // pixels in the file
     int pixel_height = 0;
     int units_per_pixel = 1;  // virtual units one pixel stands for: 1, or 2 at half resolution
@@ -28,11 +30,12 @@ struct image_file {
     int get_height() const { return pixel_height * units_per_pixel; }
 };
 
-// The file at path with its size from its PNG header; none when it is missing or no PNG.
-std::optional<image_file> read_image_file(const std::string& path);
+// The file at the resource path with its size from its PNG header; none when it is missing
+// or no PNG.
+std::optional<image_file> read_image_file(const resource_reader& files, std::string_view path);
 
-// The file of image NAME in folder: NAME.png at full resolution when it exists, else
-// NAME@0.5x.png at half resolution; none when neither is a PNG.
-std::optional<image_file> find_image_file(const std::string& folder, std::string_view name);
+// The file of image NAME in the resources' folder: NAME.png at full resolution when it
+// exists, else NAME@0.5x.png at half resolution; none when neither is a PNG.
+std::optional<image_file> find_image_file(const resource_reader& files, std::string_view folder, std::string_view name);
 
 }  // namespace engine

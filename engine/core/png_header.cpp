@@ -45,11 +45,11 @@ bool is_png_chunk_layout_whole(std::string_view bytes)
     return false;
 }
 
-std::optional<image_size> read_png_size(const std::string& path)
+std::optional<image_size> read_png_size(const resource_reader& files, std::string_view path)
 {
     // Through the resource reader: a FIFO or a device under a picture's name would otherwise
     // stop the game here, and a file too large to decode is no picture either.
-    const file_read head = read_resource_head(path, resource_kind::picture, header_bytes);
+    const file_read head = files.read_head(path, resource_kind::picture, header_bytes);
     if (!head.text) return std::nullopt;
     return get_png_size(*head.text);
 }

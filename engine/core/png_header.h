@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/resource_file.h"
+
 namespace engine {
 
 struct image_size {
@@ -21,9 +23,9 @@ inline constexpr int max_image_side = 4096;
 // The size in the header bytes (signature, then the IHDR chunk), or none when they do not
 // begin a PNG or declare a side of 0 or above 2^31 - 1.
 std::optional<image_size> get_png_size(std::string_view head);
-// The size the PNG file at path declares, or none (no plain file within the picture cap, or
-// not a PNG).
-std::optional<image_size> read_png_size(const std::string& path);
+// The size the PNG file at the resource path declares, or none (no plain file within the
+// picture cap, or not a PNG).
+std::optional<image_size> read_png_size(const resource_reader& files, std::string_view path);
 // Whether bytes hold a PNG whose chunks, from the signature to IEND, each lie within them.
 // The decoder meets a chunk that claims more than the file holds by reading on past the end
 // without stopping, so such a file is never handed to it.

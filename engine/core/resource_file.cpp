@@ -25,4 +25,25 @@ file_read read_resource_head(const std::string& path, resource_kind kind, std::s
     return read_file_head(path, head_bytes, get_resource_limit(kind), io);
 }
 
+file_read folder_reader::read_file(std::string_view path, resource_kind kind) const
+{
+    return read_resource_file(get_location(path), kind, io_);
+}
+
+file_read folder_reader::read_head(std::string_view path, resource_kind kind, std::size_t head_bytes) const
+{
+    return read_resource_head(get_location(path), kind, head_bytes, io_);
+}
+
+std::string folder_reader::get_location(std::string_view path) const { return get_resource_path(root_, path); }
+
+std::string get_resource_path(std::string_view folder, std::string_view name)
+{
+    if (folder.empty()) return std::string(name);
+    std::string path(folder);
+    path += '/';
+    path += name;
+    return path;
+}
+
 }  // namespace engine

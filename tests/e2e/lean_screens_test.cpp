@@ -142,7 +142,7 @@ void check_both_ways_at(const char* size, const std::string& label, const std::v
         }
         const linked_resources res(r.get_folder() + "/res", full, stage_text);
         // Really the two ways: half-resolution files in the one, originals in the other.
-        const auto background = engine::find_image_file(res.get_image_folder(), "com_back_00");
+        const auto background = engine::find_image_file(engine::folder_reader(res.get_image_folder()), "", "com_back_00");
         ASSERT_TRUE(background.has_value());
         EXPECT_EQ(background->units_per_pixel, full ? 1 : 2) << label;
 

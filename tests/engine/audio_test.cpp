@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "engine/scratch_folder.h"
+#include "packed_reader.h"
 
 namespace {
 
@@ -113,6 +114,17 @@ TEST(silent_audio_backend, knows_the_clips_that_have_files)
     EXPECT_EQ(device.load_clip("se_02"), nullptr);
     const engine::audio_clip clip("c", nullptr);
     EXPECT_NE(device.play_voice(clip, false), device.play_voice(clip, false));
+}
+
+TEST(silent_audio_backend, looks_for_clips_only_in_the_resources_it_is_given)
+{
+    engine_testing::packed_reader packed;
+    packed.files["sound/se_01.wav"] = "x";
+    engine::silent_audio_backend device(engine::resource_source(packed, "sound"));
+    EXPECT_EQ(device.load_clip("se_00"), nullptr);
+    EXPECT_NE(device.load_clip("se_01"), nullptr);
+    EXPECT_EQ(packed.asked, (std::vector<std::string>{"sound/se_00.ogg", "sound/se_00.wav", "sound/se_01.ogg",
+                                                      "sound/se_01.wav"}));
 }
 
 }  // namespace

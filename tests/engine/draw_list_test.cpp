@@ -33,7 +33,8 @@ protected:
 
     engine::sprite image{40, 20, nullptr};
     engine::sprite_cache sprites{nullptr};
-    engine::prefab_library prefabs{"/nonexistent", sprites};
+    engine::folder_reader files{"/nonexistent"};
+    engine::prefab_library prefabs{files, "", sprites};
     engine::scene world{prefabs};
     engine::camera view;  // 1080 x 1920, ortho 960: one unit per pixel
 };

@@ -1,12 +1,14 @@
 // Pictures cost memory only while they can be seen: an image is known by its size as soon as
 // it is named, reads its pixels when first drawn, gives them back when no live object uses it,
 // and reads them again when it is drawn again, all under the same sprite. An image shipped at
-// half resolution (NAME@0.5x.png) is the same size to the game as its original.
+// half resolution (NAME@0.5x.png) is the same size to the game as its original. Pictures are
+// read only through the resources the loader is handed, wherever those keep their files.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,6 +19,7 @@
 #include "engine/sdl_video.h"
 #include "engine/sprite.h"
 #include "offscreen_canvas.h"
+#include "packed_reader.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -37,18 +40,40 @@ TEST(image_file, a_half_resolution_file_counts_each_pixel_as_two_units_and_the_o
     write_png(folder.get_file("both.png"), 10, 6);
     write_png(folder.get_file("both@0.5x.png"), 5, 3);
 
-    const auto back = engine::find_image_file(folder.get_path(), "back");
+    const auto back = engine::find_image_file(engine::folder_reader(folder.get_path()), "", "back");
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->units_per_pixel, 2);
     EXPECT_EQ(back->get_width(), 74);
     EXPECT_EQ(back->get_height(), 40);
 
-    const auto both = engine::find_image_file(folder.get_path(), "both");
+    const auto both = engine::find_image_file(engine::folder_reader(folder.get_path()), "", "both");
     ASSERT_TRUE(both.has_value());
     EXPECT_EQ(both->units_per_pixel, 1);
-    EXPECT_EQ(both->path, folder.get_file("both.png"));
+    EXPECT_EQ(both->path, "both.png");
 
-    EXPECT_FALSE(engine::find_image_file(folder.get_path(), "missing").has_value());
+    EXPECT_FALSE(engine::find_image_file(engine::folder_reader(folder.get_path()), "", "missing").has_value());
+}
+
+TEST(image_file, pictures_come_only_through_the_resources_the_loader_is_given)
+{
+    // The bytes of a real PNG, made on disk once and then only held in memory.
+    engine_testing::scratch_folder folder;
+    write_png(folder.get_file("dot.png"), 5, 3);
+    const engine::file_read made = engine::read_resource_file(folder.get_file("dot.png"), engine::resource_kind::picture);
+    ASSERT_TRUE(made.text.has_value());
+    engine_testing::packed_reader packed;
+    packed.files["art/dot@0.5x.png"] = *made.text;
+
+    engine_testing::offscreen_canvas canvas{16, 16};
+    engine::sdl_image_loader loader{canvas.get_renderer(), packed, "art"};
+    const std::unique_ptr<engine::sprite> dot = loader.load_image("dot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->get_width(), 10);
+    ASSERT_TRUE(loader.load_pixels(*dot));
+    EXPECT_NE(dot->get_texture(), nullptr);
+    EXPECT_EQ(loader.load_image("gone"), nullptr);
+    EXPECT_EQ(packed.asked, (std::vector<std::string>{"art/dot.png", "art/dot@0.5x.png", "art/dot@0.5x.png",
+                                                      "art/gone.png", "art/gone@0.5x.png"}));
 }
 
 class image_memory_test : public ::testing::Test {
@@ -61,13 +86,14 @@ protected:
 
     engine_testing::scratch_folder folder;
     engine_testing::offscreen_canvas canvas{16, 16};
-    engine::sdl_image_loader loader{canvas.get_renderer(), folder.get_path()};
+    engine::folder_reader files{folder.get_path()};
+    engine::sdl_image_loader loader{canvas.get_renderer(), files, ""};
     engine::sprite_cache sprites{&loader};
 };
 
 TEST_F(image_memory_test, pixels_are_read_at_the_first_drawing_and_given_back_when_unused)
 {
-    engine::prefab_library prefabs(folder.get_path(), sprites);
+    engine::prefab_library prefabs(files, "", sprites);
     engine::scene world(prefabs);
     const engine::sprite* shown = sprites.find_sprite("shown");
     const engine::sprite* half = sprites.find_sprite("half");

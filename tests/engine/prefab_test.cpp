@@ -62,7 +62,8 @@ TEST(prefab_library, reads_a_file_once_and_remembers_a_missing_one)
     engine_testing::scratch_folder dir;
     engine_testing::write_text(dir.get_file("thing.prefab"), "behaviour = x\nsorting_order = 5\n");
     engine::sprite_cache sprites{nullptr};
-    engine::prefab_library lib(dir.get_path(), sprites);
+    const engine::folder_reader files(dir.get_path());
+    engine::prefab_library lib(files, "", sprites);
 
     const prefab* p = lib.load_prefab("thing");
     ASSERT_NE(p, nullptr);
@@ -78,7 +79,8 @@ TEST(prefab_library, reads_a_file_once_and_remembers_a_missing_one)
 TEST(prefab_library, add_prefab_replaces_in_place_and_behaviours_are_made_by_name)
 {
     engine::sprite_cache sprites{nullptr};
-    engine::prefab_library lib("/nonexistent", sprites);
+    const engine::folder_reader files("/nonexistent");
+    engine::prefab_library lib(files, "", sprites);
     lib.add_prefab(prefab::parse("t", "sorting_order = 1\n"));
     const prefab* first = lib.load_prefab("t");
     lib.add_prefab(prefab::parse("t", "sorting_order = 2\n"));

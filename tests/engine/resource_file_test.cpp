@@ -87,7 +87,8 @@ TEST(resource_files, a_picture_whose_chunk_runs_past_its_end_fails_at_once)
     engine_testing::write_text(dir.get_file("tit_logo_a.png"), png);
     EXPECT_TRUE(is_done_in_time([&] {
         engine_testing::offscreen_canvas canvas(16, 16);
-        engine::sdl_image_loader images(canvas.get_renderer(), dir.get_path());
+        const engine::folder_reader files(dir.get_path());
+        engine::sdl_image_loader images(canvas.get_renderer(), files, "");
         const std::unique_ptr<engine::sprite> logo = images.load_image("tit_logo_a");
         return logo && !images.load_pixels(*logo);  // the header reads; the pixels do not
     }));
@@ -103,7 +104,7 @@ TEST(resource_files, a_fifo_in_place_of_a_picture_sound_or_font_is_passed_over_a
         std::function<bool()> is_passed_over;
     };
     const fifo_case cases[] = {
-        {"picture", [&] { return !engine::find_image_file(dir.get_path(), "logo").has_value(); }},
+        {"picture", [&] { return !engine::find_image_file(engine::folder_reader(dir.get_path()), "", "logo").has_value(); }},
         {"sound", [&] {
              ::setenv("SDL_AUDIODRIVER", "dummy", 1);
              std::string error;

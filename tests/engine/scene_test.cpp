@@ -66,7 +66,8 @@ protected:
 
     std::vector<std::string> journal;
     engine::sprite_cache sprites{nullptr};
-    engine::prefab_library prefabs{"/nonexistent", sprites};
+    engine::folder_reader files{"/nonexistent"};
+    engine::prefab_library prefabs{files, "", sprites};
     engine::scene world{prefabs};
 };
 

@@ -76,7 +76,8 @@ protected:
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<engine::sdl_sprite> image;
     engine::sprite_cache sprites{nullptr};
-    engine::prefab_library prefabs{"/nonexistent", sprites};
+    engine::folder_reader files{"/nonexistent"};
+    engine::prefab_library prefabs{files, "", sprites};
     engine::scene world{prefabs};
     engine::camera view;
 };

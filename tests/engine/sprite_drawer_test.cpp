@@ -265,7 +265,8 @@ TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
         SDL_FreeSurface(s);
     }
     const engine_testing::offscreen_canvas canvas(4, 4);
-    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    const engine::folder_reader files(folder.get_path());
+    engine::sdl_image_loader loader(canvas.get_renderer(), files, "");
     for (const image_case& c : cases) {
         const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
         ASSERT_NE(image, nullptr) << c.name;
@@ -294,7 +295,8 @@ TEST(sdl_image_loader, an_opaque_palette_image_is_opaque_and_reads_its_colours)
     ASSERT_EQ(header[25], 3) << "the file is a palette PNG";
 
     const engine_testing::offscreen_canvas canvas(9, 7);
-    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    const engine::folder_reader files(folder.get_path());
+    engine::sdl_image_loader loader(canvas.get_renderer(), files, "");
     const std::unique_ptr<engine::sprite> image = loader.load_image("palette");
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(loader.load_pixels(*image));
@@ -306,7 +308,8 @@ TEST(sdl_image_loader, a_missing_image_is_told_and_found_once_it_arrives_and_the
 {
     engine_testing::scratch_folder folder;
     const engine_testing::offscreen_canvas canvas(4, 4);
-    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path());
+    const engine::folder_reader files(folder.get_path());
+    engine::sdl_image_loader loader(canvas.get_renderer(), files, "");
     std::vector<std::string> told;
     loader.set_miss_listener([&](std::string_view name) { told.emplace_back(name); });
     engine::sprite_cache sprites(&loader);
@@ -357,7 +360,8 @@ TEST(sdl_image_loader, refuses_an_image_over_the_side_limit_before_decoding_it)
         void write_line(std::string_view line) override { text.emplace_back(line); }
     } log;
     const engine_testing::offscreen_canvas canvas(4, 4);
-    engine::sdl_image_loader loader(canvas.get_renderer(), folder.get_path(), &log);
+    const engine::folder_reader files(folder.get_path());
+    engine::sdl_image_loader loader(canvas.get_renderer(), files, "", &log);
     for (const size_case& c : cases) {
         const std::unique_ptr<engine::sprite> image = loader.load_image(c.name);
         EXPECT_EQ(image != nullptr, c.loads) << c.name;

@@ -99,7 +99,8 @@ TEST(draw_list, a_steady_scene_builds_its_list_without_allocating)
 {
     counting_loader loader;
     engine::sprite_cache sprites(&loader);
-    engine::prefab_library prefabs("/nonexistent", sprites);
+    const engine::folder_reader files("/nonexistent");
+    engine::prefab_library prefabs(files, "", sprites);
     engine::scene world(prefabs);
     for (int i = 0; i < 900; ++i) {
         engine::object& o = world.create_object("o");

@@ -33,15 +33,15 @@ namespace {
 // The file the engine takes for the image: NAME.png, or NAME@0.5x.png at half resolution.
 std::string get_image_path(std::string_view name)
 {
-    const std::string folder = std::string(QUILL_RESOURCES) + "/image";
-    const auto file = engine::find_image_file(folder, name);
-    return file ? file->path : folder + "/" + std::string(name) + ".png";
+    const engine::folder_reader files(QUILL_RESOURCES);
+    const auto file = engine::find_image_file(files, "image", name);
+    return files.get_location(file ? file->path : "image/" + std::string(name) + ".png");
 }
 
 // Virtual units one pixel of the image's file stands for.
 std::uint32_t get_units_per_pixel(std::string_view name)
 {
-    const auto file = engine::find_image_file(std::string(QUILL_RESOURCES) + "/image", name);
+    const auto file = engine::find_image_file(engine::folder_reader(QUILL_RESOURCES), "image", name);
     return file ? static_cast<std::uint32_t>(file->units_per_pixel) : 1;
 }
 

@@ -68,9 +68,9 @@ TEST(overlay, shutter_and_background_cover_every_screen_shape)
         {1000, 1080, false}, {1080, 1080, false}, {1920, 1080, false}, {2560, 1080, false}, {3840, 1080, false},
     };
     // The sizes the game sees: a picture shipped at half resolution counts each pixel twice.
-    const std::string images = std::string(QUILL_RESOURCES) + "/image";
+    const engine::folder_reader files(QUILL_RESOURCES);
     auto get_size = [&](const char* name) -> std::optional<engine::image_size> {
-        const auto file = engine::find_image_file(images, name);
+        const auto file = engine::find_image_file(files, "image", name);
         if (!file) return std::nullopt;
         return engine::image_size{file->get_width(), file->get_height()};
     };

@@ -8,9 +8,9 @@ folders' order:
 A game folder includes only itself and the folders before it; sound/, progress/ and ads/
 include none of one another. The three sub-folders with a rank of their own (the engine's
 pure core, the shell's shared state, the puzzle's rules) sit below the rest of their folder:
-the folder may include them, they may not include the rest of it. harness/ knows no game: it
-includes the engine only. tests/, tools/, bench/ and fuzz/ may include anything, and no game
-folder includes them (or harness/).
+the folder may include them, they may not include the rest of it. harness/ and samples/ know
+no game: they include the engine only (and themselves). tests/, tools/, bench/ and fuzz/ may include anything, and no game
+folder includes them (or harness/, samples/).
 
     check_includes.py [ROOT]      (default: the source tree this script lives in)
 
@@ -27,8 +27,9 @@ GAME_RANKS = {"engine/core": 0, "engine": 1, "shell/state": 2, "shell": 3, "soun
               "puzzle/rules": 5, "puzzle": 6, "screens": 7, "app": 8}
 # Folders outside the game: they may include any game folder, and none of the game's includes them.
 FREE_FOLDERS = {"tests", "tools", "bench", "fuzz"}
-# The harness builds engines for the tests and tools; it knows no game.
-HARNESS_MAY_INCLUDE = {"engine", "harness"}
+# The harness builds engines for the tests and tools, the samples are games of their own on the
+# engine: neither knows this game.
+ENGINE_ONLY_MAY_INCLUDE = {"harness": {"engine", "harness"}, "samples": {"engine", "samples"}}
 SOURCE_ENDINGS = (".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -48,8 +49,8 @@ def get_unit(path):
 def is_allowed(from_folder, to_folder):
     if from_folder in FREE_FOLDERS:
         return True
-    if from_folder == "harness":
-        return get_top_folder(to_folder) in HARNESS_MAY_INCLUDE
+    if from_folder in ENGINE_ONLY_MAY_INCLUDE:
+        return get_top_folder(to_folder) in ENGINE_ONLY_MAY_INCLUDE[from_folder]
     if from_folder not in GAME_RANKS or to_folder not in GAME_RANKS:
         return False
     if from_folder == to_folder:
@@ -68,7 +69,7 @@ def resolve(root, source, included):
 
 
 def list_sources(root):
-    for folder in sorted({get_top_folder(f) for f in GAME_RANKS} | FREE_FOLDERS | {"harness"}):
+    for folder in sorted({get_top_folder(f) for f in GAME_RANKS} | FREE_FOLDERS | set(ENGINE_ONLY_MAY_INCLUDE)):
         for here, dirs, files in os.walk(os.path.join(root, folder)):
             dirs.sort()
             for name in sorted(files):
