@@ -84,38 +84,43 @@ mixer_audio_backend::~mixer_audio_backend()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name)
+// Tries the clip's file as Ogg Vorbis, then as WAV, read whole from the resources (a FIFO under
+// a clip's name would stop an open by the mixer); make turns the bytes into a clip or returns
+// none, and then the next kind is tried. A file that is there but can't be read is logged.
+template <class Make>
+static std::unique_ptr<audio_clip> load_first_sound(const resource_source& sounds, std::string_view name,
+                                                    const char* what, Make make)
 {
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::string path = sounds_.get_path(std::string(name) + ext);
-        // Decoded from memory: a FIFO under a clip's name would stop an open by the mixer.
-        file_read file = sounds_.get_files().read_file(path, resource_kind::sound);
+        const std::string path = sounds.get_path(std::string(name) + ext);
+        file_read file = sounds.get_files().read_file(path, resource_kind::sound);
         if (!file.text) {
             if (!file.is_missing)
-                SDL_Log("sound %s failed: %s", sounds_.get_files().get_location(path).c_str(), file.reason.c_str());
+                SDL_Log("%s %s failed: %s", what, sounds.get_files().get_location(path).c_str(), file.reason.c_str());
             continue;
         }
-        SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
-        if (Mix_Chunk* chunk = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr)
-            return std::make_unique<mixer_clip>(std::string(name), chunk, std::move(*file.text));
+        if (std::unique_ptr<audio_clip> clip = make(std::move(*file.text))) return clip;
     }
     return nullptr;
 }
 
+std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name)
+{
+    return load_first_sound(sounds_, name, "sound", [&](std::string bytes) -> std::unique_ptr<audio_clip> {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) return nullptr;
+        return std::make_unique<mixer_clip>(std::string(name), chunk, std::move(bytes));
+    });
+}
+
 std::unique_ptr<audio_clip> mixer_audio_backend::load_music(std::string_view name)
 {
-    for (const char* ext : {".ogg", ".wav"}) {
-        const std::string path = sounds_.get_path(std::string(name) + ext);
-        file_read file = sounds_.get_files().read_file(path, resource_kind::sound);
-        if (!file.text) {
-            if (!file.is_missing)
-                SDL_Log("music %s failed: %s", sounds_.get_files().get_location(path).c_str(), file.reason.c_str());
-            continue;
-        }
-        auto music = std::make_unique<mixer_music>(std::string(name), std::move(*file.text));
-        if (music->get_music()) return music;
-    }
-    return nullptr;
+    return load_first_sound(sounds_, name, "music", [&](std::string bytes) -> std::unique_ptr<audio_clip> {
+        auto music = std::make_unique<mixer_music>(std::string(name), std::move(bytes));
+        if (!music->get_music()) return nullptr;
+        return music;
+    });
 }
 
 int mixer_audio_backend::make_voice(int slot)
