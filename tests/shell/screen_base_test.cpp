@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefab.h"
+#include "engine/scene/prefab.h"
 #include "shell/screen_base.h"
 #include "shell/state/main.h"
 #include "support/test_context.h"
