@@ -7,9 +7,9 @@
 #include "puzzle/quill_main.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #include "ads/koukoku.h"
 #include "puzzle/quill_obj.h"
@@ -132,7 +132,6 @@ bool run_button(int row)
 
 // The sub-steps get the pressed row and the pointer of the frame; true when the title button
 // was pressed.
-using play_step = sub_step<bool, int, bool, float, float>;
 
 bool run_init(int, bool, float, float)
 {
@@ -179,13 +178,13 @@ bool run_inter(int, bool, float, float)
 }
 
 // The play screen's sub-steps; before its first game ("non") it does nothing.
-constexpr std::array<play_step, 5> play_steps{{
-    {quill_main::step_init, shutter_use::none, run_init},
-    {quill_main::step_play, shutter_use::none, run_play},
-    {quill_main::step_hint, shutter_use::none, run_hint},
-    {quill_main::step_inter_init, shutter_use::none, run_inter_init},
-    {quill_main::step_inter, shutter_use::none, run_inter},
-}};
+constexpr std::tuple play_steps{
+    sub_step<run_init>{quill_main::step_init, shutter_use::none},
+    sub_step<run_play>{quill_main::step_play, shutter_use::none},
+    sub_step<run_hint>{quill_main::step_hint, shutter_use::none},
+    sub_step<run_inter_init>{quill_main::step_inter_init, shutter_use::none},
+    sub_step<run_inter>{quill_main::step_inter, shutter_use::none},
+};
 
 // Lets the newest move grow; older moves stand at once, except in a hint replay, which draws
 // its new moves one after the other.
@@ -297,7 +296,7 @@ bool quill_main::quill_main_step()
     raise_howto_panel();
     const int pressed = screen.check_buttons(press_on && !gamemain_state::is_clear, 0);
     if (push_lock_wait > 0) --push_lock_wait;
-    const bool is_title = screen.run_sub_step(play_steps, pressed, press_on, press_x, press_y);
+    const bool is_title = screen.run_sub_step<play_steps>(pressed, press_on, press_x, press_y);
     draw_new_moves();
     const bool is_end = run_clear_wait();
     turn = play_num;

@@ -5,8 +5,8 @@
 // the sequencer's saves at its save points write everything else.
 #include "screens/gamemain.h"
 
-#include <array>
 #include <limits>
+#include <tuple>
 
 #include "progress/player_data.h"
 #include "puzzle/rules/load_stage_data.h"
@@ -234,17 +234,17 @@ void run_result_init()
 }
 
 // The game flow's sub-steps; "end" does nothing until the sequencer winds the game up.
-constexpr std::array<sub_step<void>, 9> game_steps{{
-    {gamemain::step_init, shutter_use::none, run_init},
-    {gamemain::step_load, shutter_use::none, run_load},
-    {gamemain::step_play_init, shutter_use::open, run_gameplay_init},
-    {gamemain::step_play, shutter_use::none, run_gameplay_step},
-    {gamemain::step_play_finish, shutter_use::none, run_gameplay_finish},
-    {gamemain::step_result_init, shutter_use::open, run_result_init},
-    {gamemain::step_result, shutter_use::none, run_result_step},
-    {gamemain::step_result_bonus, shutter_use::none, run_result_bonus},
-    {gamemain::step_result_finish, shutter_use::close, run_result_finish},
-}};
+constexpr std::tuple game_steps{
+    sub_step<run_init>{gamemain::step_init, shutter_use::none},
+    sub_step<run_load>{gamemain::step_load, shutter_use::none},
+    sub_step<run_gameplay_init>{gamemain::step_play_init, shutter_use::open},
+    sub_step<run_gameplay_step>{gamemain::step_play, shutter_use::none},
+    sub_step<run_gameplay_finish>{gamemain::step_play_finish, shutter_use::none},
+    sub_step<run_result_init>{gamemain::step_result_init, shutter_use::open},
+    sub_step<run_result_step>{gamemain::step_result, shutter_use::none},
+    sub_step<run_result_bonus>{gamemain::step_result_bonus, shutter_use::none},
+    sub_step<run_result_finish>{gamemain::step_result_finish, shutter_use::close},
+};
 
 }  // namespace
 
@@ -263,7 +263,7 @@ void gamemain::gamemain_init()
 bool gamemain::gamemain_step()
 {
     const bool is_end = screen.is_step(step_end);
-    screen.run_sub_step(game_steps);
+    screen.run_sub_step<game_steps>();
     // The rays of the result turn by this counter, which runs for the whole session; it starts
     // over rather than overflow.
     anime_ctr = anime_ctr < std::numeric_limits<int>::max() ? anime_ctr + 1 : 0;

@@ -15,7 +15,9 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "shell/screen_object.h"
 #include "shell/state/main.h"
@@ -38,13 +40,20 @@ enum class shutter_use {
     close,  // asks it to close; works only in the first frame in which it is closed
 };
 
-// One sub-step of a screen: the value of its step string, its shutter and its frame's work.
-// R is what a frame returns to the controller, A what the controller hands every step.
-template <class R, class... A>
+// One sub-step of a screen: the value of its step string, its shutter, and its frame's work,
+// the function Work. A screen's sub-steps are a constant std::tuple of these; the work is part
+// of the row's type, so each is called directly, as a chain of ifs would call it.
+template <auto Work>
 struct sub_step {
-    std::string_view name;                 // the step string's value
+    std::string_view name;                    // the step string's value
     shutter_use shutter = shutter_use::none;  // asked for before the work
-    R (*run)(A...) = nullptr;              // one frame of the step; it may name the next one
+
+    // One frame of the step; it may name the next one.
+    template <class... A>
+    static auto run(A... args)
+    {
+        return Work(args...);
+    }
 };
 
 // The state and the shared operations of one screen controller.
@@ -111,18 +120,14 @@ public:
     // Asks the shutter to close (again each frame one waits); true once it has closed.
     static bool close_shutter() { return main::close_shutter(); }
 
-    // Runs this frame's sub-step: the row named by the step string, after its shutter. Returns
+    // Runs this frame's sub-step: the row of the table steps (a constant std::tuple of
+    // sub_step) named by the step string, after its shutter, handing its work args. Returns
     // what the work returned, or R() when no row has the step or the shutter is still closing.
-    template <class R, class... A, std::size_t N>
-    R run_sub_step(const std::array<sub_step<R, A...>, N>& steps, std::type_identity_t<A>... args)
+    template <const auto& steps, class... A>
+    auto run_sub_step(A... args)
     {
-        for (const sub_step<R, A...>& s : steps) {
-            if (step != s.name) continue;
-            if (s.shutter == shutter_use::open) open_shutter();
-            else if (s.shutter == shutter_use::close && !close_shutter()) return R();
-            return s.run(args...);
-        }
-        return R();
+        return run_rows<steps>(std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(steps)>>>{},
+                               args...);
     }
 
     // One frame of a screen of the plain kind, which goes "init", "step", "end": the hit
@@ -143,6 +148,34 @@ public:
     }
 
 private:
+    // The rows in order: the first whose name is the step answers, and no row after it.
+    template <const auto& steps, std::size_t... I, class... A>
+    auto run_rows(std::index_sequence<I...>, A... args)
+    {
+        using R = decltype(std::get<0>(steps).run(args...));
+        using result_t = std::conditional_t<std::is_void_v<R>, int, R>;
+        result_t result = result_t();
+        (void)(run_row<steps, I>(result, args...) || ...);
+        if constexpr (!std::is_void_v<R>) return result;
+    }
+
+    // Row I: false when it does not answer the step; its work's result goes to result. The
+    // row is a constant, so its name is compared as if written here.
+    template <const auto& steps, std::size_t I, class T, class... A>
+    bool run_row(T& result, A... args)
+    {
+        constexpr const auto& row = std::get<I>(steps);
+        if (step != row.name) return false;
+        if constexpr (row.shutter == shutter_use::open) {
+            open_shutter();
+        } else if constexpr (row.shutter == shutter_use::close) {
+            if (!close_shutter()) return true;
+        }
+        if constexpr (std::is_void_v<decltype(row.run(args...))>) row.run(args...);
+        else result = row.run(args...);
+        return true;
+    }
+
     std::string_view object_template_;  // the template of the screen's rows
     int generation_wrap_ = 0;           // loop_count's modulus; 0: none
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/scene/prefab.h"
@@ -46,15 +47,15 @@ void run_leave()
     two_step::screen.set_step("gone");
 }
 
-constexpr std::array<sub_step<void>, 2> two_steps{{
-    {"show", shutter_use::open, run_show},
-    {"leave", shutter_use::close, run_leave},
-}};
+constexpr std::tuple two_steps{
+    sub_step<run_show>{"show", shutter_use::open},
+    sub_step<run_leave>{"leave", shutter_use::close},
+};
 
 // One frame as the frame routine runs it: the screen's step, then the shutter moves.
 void run_frame()
 {
-    two_step::screen.run_sub_step(two_steps);
+    two_step::screen.run_sub_step<two_steps>();
     main::move_shutter();
 }
 
