@@ -2,7 +2,7 @@
 // copies gives the very pixels of stretching every frame, and an opaque image copied without
 // blending looks as it did blended. Copies are made only for a size kept from one frame to
 // the next, and dropped once unused. A stretch the screen cuts is drawn only where it shows,
-// to the same pixels. Images loaded from PNGs know whether they are opaque.
+// to the same pixels, stretched by our own stretcher. Images loaded from PNGs know whether they are opaque.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -239,6 +239,8 @@ TEST_F(sprite_drawer_test, a_stretch_cut_by_the_screen_is_drawn_where_it_shows_t
         engine::sprite_drawer drawer(renderer, false);
         EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == whole) << c.what;
         EXPECT_EQ(drawer.get_clipped_stretch_count(), c.clipped ? 1 : 0) << c.what;
+        // On this renderer the bands are stretched by our own stretcher, not the renderer's.
+        EXPECT_EQ(drawer.get_own_stretch_count(), drawer.get_clipped_stretch_count()) << c.what;
     }
 }
 
