@@ -66,13 +66,15 @@ void filtered_stretcher::blend_row(const stretch_window& w, int y, std::uint16_t
     std::size_t j = 0;
 #if defined(__SSE2__)
     // Two stretched pixels at a time: each pair of source pixels widened to 16 bits, weighed,
-    // and its halves added.
+    // and its halves added. Each column's weights are 16 bytes from the start of a vector's
+    // storage, which new aligns to 16 here, so they are read aligned.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
     const __m128i zero = _mm_setzero_si128();
     for (; j + 2 <= n; j += 2) {
         __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets_[j]));
         __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets_[j + 1]));
-        p0 = _mm_mullo_epi16(_mm_unpacklo_epi8(p0, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[8 * j])));
-        p1 = _mm_mullo_epi16(_mm_unpacklo_epi8(p1, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[8 * j + 8])));
+        p0 = _mm_mullo_epi16(_mm_unpacklo_epi8(p0, zero), _mm_load_si128(reinterpret_cast<const __m128i*>(&weights_[8 * j])));
+        p1 = _mm_mullo_epi16(_mm_unpacklo_epi8(p1, zero), _mm_load_si128(reinterpret_cast<const __m128i*>(&weights_[8 * j + 8])));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * j),
                          _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)));
     }
