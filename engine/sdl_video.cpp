@@ -320,9 +320,9 @@ const sprite_drawer::size_entry* sprite_drawer::get_turned_copy(SDL_Texture* sou
 {
     if (!is_turned(item) || item.flip_x || item.flip_y) return nullptr;
     if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return nullptr;
-    // The renderer turns the rectangle cut to whole pixels about its middle, so the turn of
-    // a whole-pixel size is the same wherever it stands.
-    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle};
+    // The renderer turns the rectangle cut to whole pixels about the middle of the size as
+    // drawn, so the turn of one size is the same wherever it stands.
+    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle, item.w, item.h};
     const auto it = sizes_.find(key);
     if (it == sizes_.end()) {
         if (sizes_.size() < max_sizes) sizes_.emplace(key, size_entry{nullptr, frame_, false});
@@ -357,10 +357,10 @@ bool sprite_drawer::make_turned_copy(SDL_Texture* source, const size_key& key, s
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    const SDL_Rect dst{mx, my, key.w, key.h};
+    const SDL_FRect dst{static_cast<float>(mx), static_cast<float>(my), key.turn_w, key.turn_h};
     bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
     made = made && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 && SDL_RenderClear(renderer_) == 0;
-    made = made && SDL_RenderCopyEx(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
+    made = made && SDL_RenderCopyExF(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
     SDL_SetRenderTarget(renderer_, target);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     if (!made) {

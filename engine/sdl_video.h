@@ -151,6 +151,8 @@ private:
         int w = 0;                      // pixels
         int h = 0;                      // pixels
         double angle = 0;               // degrees as drawn; 0: unturned
+        float turn_w = 0;               // a turned image: its drawn size before the cut to whole
+        float turn_h = 0;               // pixels, whose middle it turns about
         bool operator==(const size_key&) const = default;
     };
     struct size_key_hash {

@@ -163,6 +163,49 @@ TEST_F(sprite_drawer_test, turned_copies_serve_one_size_and_angle_and_go_when_it
     EXPECT_EQ(drawer.get_turned_copy_bytes(), 0u);
 }
 
+TEST_F(sprite_drawer_test, lines_drawn_from_a_turned_copy_look_as_turned_line_by_line)
+{
+    // Every angle, sampling, tint and blending, at a fractional size: the renderer turns
+    // about the middle of the size as drawn, not of its whole pixels, and so must the copy.
+    struct turn_case {
+        const char* what;
+        double angle;
+        bool nearest;  // sampled nearest (most of the game's images), else filtered
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        engine::material blend = engine::material::normal;
+    };
+    const turn_case cases[] = {
+        {"a quarter turn, nearest", 90, true},
+        {"a quarter turn back, nearest", -90, true},
+        {"half a turn, nearest", 180, true},
+        {"three quarters, nearest", 270, true},
+        {"a diagonal, nearest", 45, true},
+        {"the other diagonal, nearest", -45, true},
+        {"a diagonal, filtered", 135, false},
+        {"an odd angle, filtered", -35, false},
+        {"an odd angle, nearest, tinted", 12.5, true, 230, 40, 90},
+        {"a quarter turn, faded", 90, true, 255, 255, 255, 120},
+        {"a diagonal, additive", 45, false, 255, 255, 255, 200, engine::material::additive},
+    };
+    for (const turn_case& c : cases) {
+        SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(translucent->get_texture()),
+                                c.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        std::vector<engine::draw_item> grid{place(*translucent, 3.f, 4.f, 64.f, 48.f)};  // something to blend against
+        for (int i = 0; i < 3; ++i) {
+            engine::draw_item line = place(*translucent, 10.3f + 27.0f * static_cast<float>(i),
+                                           30.6f + 9.0f * static_cast<float>(i), 61.4f, 7.7f);
+            line.angle = c.angle;
+            line.r = c.r, line.g = c.g, line.b = c.b, line.a = c.a, line.blend = c.blend;
+            grid.push_back(line);
+        }
+        const std::vector<Uint8> turned = get_picture([&] { engine::draw_sprites(renderer, grid); });
+        engine::sprite_drawer drawer(renderer, true);
+        for (int frame = 1; frame <= 2; ++frame)
+            EXPECT_TRUE(get_picture([&] { drawer.draw(grid); }) == turned) << c.what << ", frame " << frame;
+        EXPECT_EQ(drawer.get_turned_copy_count(), 1) << c.what;
+    }
+}
+
 TEST_F(sprite_drawer_test, an_opaque_image_looks_the_same_copied_as_blended)
 {
     const std::vector<engine::draw_item> items = make_scene();
