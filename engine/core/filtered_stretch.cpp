@@ -93,13 +93,14 @@ void filtered_stretcher::mix_rows(const std::uint16_t* top, const std::uint16_t*
     const auto b = static_cast<std::uint32_t>(weight);
     std::size_t k = 0;
 #if defined(__SSE2__)
-    // Eight pixels at a time: the two rows' lanes interleaved and summed in 32 bits by pairs.
+    // Eight pixels at a time: the two rows' lanes interleaved and summed in 32 bits by pairs;
+    // the rows are 16-byte aligned (see stretch).
     const __m128i ab = _mm_set1_epi32(static_cast<int>(b << 16 | a));
     auto mix_four = [&](std::size_t at) {
-        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at));
-        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at + 8));
-        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at));
-        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at + 8));
+        const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(top + at));
+        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(top + at + 8));
+        const __m128i b0 = _mm_load_si128(reinterpret_cast<const __m128i*>(bottom + at));
+        const __m128i b1 = _mm_load_si128(reinterpret_cast<const __m128i*>(bottom + at + 8));
         const __m128i s0 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(t0, b0), ab), 14);
         const __m128i s1 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(t0, b0), ab), 14);
         const __m128i s2 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(t1, b1), ab), 14);
@@ -130,16 +131,18 @@ void filtered_stretcher::stretch(const stretch_window& w, std::uint8_t* dst, int
     }
     get_columns(w);
     const std::size_t lanes = static_cast<std::size_t>(w.x1 - w.x0) * 4;
-    rows_.resize(2 * lanes);
+    // Each row buffer starts 16 bytes on from the other's start, so both are read aligned.
+    const std::size_t stride = (lanes + 7) / 8 * 8;
+    rows_.resize(2 * stride);
     int row_of[2] = {-1, -1};  // the source row each buffer holds blended
     // The buffer holding source row y blended across, made in the one not holding keep.
     auto get_row = [&](int y, int keep) -> const std::uint16_t* {
         for (int s = 0; s < 2; ++s)
-            if (row_of[s] == y) return rows_.data() + static_cast<std::size_t>(s) * lanes;
+            if (row_of[s] == y) return rows_.data() + static_cast<std::size_t>(s) * stride;
         const int s = row_of[0] == keep ? 1 : 0;
-        blend_row(w, y, rows_.data() + static_cast<std::size_t>(s) * lanes);
+        blend_row(w, y, rows_.data() + static_cast<std::size_t>(s) * stride);
         row_of[s] = y;
-        return rows_.data() + static_cast<std::size_t>(s) * lanes;
+        return rows_.data() + static_cast<std::size_t>(s) * stride;
     };
     for (int i = w.y0; i < w.y1; ++i) {
         const stretch_tap& t = down_[static_cast<std::size_t>(i)];
