@@ -105,8 +105,7 @@ int get_power_of_two_stretch(int n, int m)
     return k >= 2 && (k & (k - 1)) == 0 ? k : 0;
 }
 
-constexpr int band_rows = 64;     // screen rows stretched at a time by a clipped stretch
-constexpr int own_band_rows = 64; // the same by our stretcher
+constexpr int band_rows = 64;  // screen rows stretched at a time by a clipped stretch
 
 }  // namespace
 
@@ -177,6 +176,9 @@ bool sprite_drawer::draw_clipped_stretch(SDL_Texture* texture, const draw_item& 
     if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode == SDL_ScaleModeNearest ||
         SDL_QueryTexture(texture, &format, nullptr, &iw, &ih) != 0 || SDL_GetRendererOutputSize(renderer_, &sw, &sh) != 0)
         return false;
+    // The renderer stretches 4-byte pixels as they are; others (a 16-bit screen's) it
+    // converts first, which a band would round differently from the whole.
+    if (SDL_BYTESPERPIXEL(format) != 4 || format == SDL_PIXELFORMAT_ARGB2101010) return false;
     // Whole pixels, as the renderer places the rectangle.
     const int dx = static_cast<int>(item.x), dy = static_cast<int>(item.y);
     const int dw = static_cast<int>(item.w), dh = static_cast<int>(item.h);
@@ -190,7 +192,7 @@ bool sprite_drawer::draw_clipped_stretch(SDL_Texture* texture, const draw_item& 
     // The image's columns under the visible part, with one more either side.
     const int sx0 = std::max((vx0 - dx) / kx - 1, 0), sx1 = std::min((vx1 - dx + kx - 1) / kx + 1, iw);
     bool own = sx1 - sx0 >= 2 && is_stretcher_exact();
-    const int rows = std::max((own ? own_band_rows : band_rows) / ky, 1) * ky;
+    const int rows = std::max(band_rows / ky, 1) * ky;
     for (int y0 = vy0; y0 < vy1; y0 += rows) {
         const int y1 = std::min(y0 + rows, vy1);
         const int sy0 = std::max((y0 - dy) / ky - 1, 0), sy1 = std::min((y1 - dy + ky - 1) / ky + 1, ih);

@@ -285,6 +285,21 @@ TEST_F(sprite_drawer_test, a_stretch_cut_by_the_screen_is_drawn_where_it_shows_t
         // On this renderer the bands are stretched by our own stretcher, not the renderer's.
         EXPECT_EQ(drawer.get_own_stretch_count(), drawer.get_clipped_stretch_count()) << c.what;
     }
+
+    // An opaque image in a 16-bit screen's format: the renderer converts such pixels before
+    // it stretches them, and a band would round differently, so it is stretched whole.
+    SDL_Surface* gradient = make_gradient(50, 30, true);
+    SDL_Surface* narrow = SDL_ConvertSurfaceFormat(gradient, SDL_PIXELFORMAT_RGB565, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, narrow);
+    SDL_FreeSurface(narrow);
+    SDL_FreeSurface(gradient);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const engine::sdl_sprite sixteen(50, 30, t, true);
+    const std::vector<engine::draw_item> items{place(sixteen, -20.f, -15.f, 100.f, 60.f)};
+    const std::vector<Uint8> whole = get_picture([&] { engine::draw_sprites(renderer, items); });
+    engine::sprite_drawer drawer(renderer, false);
+    EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == whole);
+    EXPECT_EQ(drawer.get_clipped_stretch_count(), 0);
 }
 
 TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
