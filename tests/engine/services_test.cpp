@@ -193,10 +193,10 @@ TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_tex
     EXPECT_TRUE(files.load_text("Text/007"));
 }
 
-TEST(find_resource_folder, a_chosen_folder_wins)
+TEST(folder_resources, a_chosen_folder_wins_the_search)
 {
-    EXPECT_EQ(engine::find_resource_folder("/some/where", "quill"), "/some/where");
-    EXPECT_FALSE(engine::find_resource_folder("", "quill").empty());
+    EXPECT_EQ(engine::folder_resources::find_folder("/some/where", "quill"), "/some/where");
+    EXPECT_FALSE(engine::folder_resources::find_folder("", "quill").empty());
 }
 
 TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)
