@@ -26,20 +26,6 @@ void print_error(const game_hooks& game, const std::string& message)
     std::fprintf(stderr, "%s: %s\n", game.get_names().program.c_str(), safe.c_str());
 }
 
-temp_folder::temp_folder(const std::string& name)
-{
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / (name + "-XXXXXX")).string();
-    if (ec) pattern = "/tmp/" + name + "-XXXXXX";
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-}
-
-temp_folder::~temp_folder()
-{
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
 std::string get_account_data_folder(const std::string& name)
 {
     const passwd* account = ::getpwuid(::getuid());

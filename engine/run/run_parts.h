@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/temp_folder.h"
 #include "engine/run/app.h"
 #include "engine/services/clocks.h"
 #include "engine/scene/draw_list.h"
@@ -28,21 +29,6 @@ namespace engine {
 
 // Writes "PROGRAM: message" to stderr, on one line, with its input bytes escaped.
 void print_error(const game_hooks& game, const std::string& message);
-
-// A folder made for this run only and removed with everything in it at the end.
-class temp_folder {
-public:
-    // Makes NAME-XXXXXX in the system's temporary folder; no path when it cannot.
-    explicit temp_folder(const std::string& name);
-    ~temp_folder();
-    temp_folder(const temp_folder&) = delete;
-    temp_folder& operator=(const temp_folder&) = delete;
-    // The folder, or "" when none could be made.
-    const std::string& get_path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // NAME's data folder below the home directory the password database gives the account,
 // HOME/.local/share/NAME/NAME as SDL would make it, for when the environment names none

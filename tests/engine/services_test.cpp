@@ -16,6 +16,7 @@
 
 #include "engine/services/clocks.h"
 #include "engine/core/file_text.h"
+#include "engine/core/temp_folder.h"
 #include "engine/services/platform_services.h"
 #include "engine/services/random.h"
 #include "engine/scratch_folder.h"
@@ -191,6 +192,21 @@ TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_tex
     const engine::folder_resources files(dir.get_path());
     for (const char* path : {"Text/003", "Text/004", "Text/005", "Text/006"}) EXPECT_FALSE(files.load_text(path)) << path;
     EXPECT_TRUE(files.load_text("Text/007"));
+}
+
+TEST(temp_folder, each_is_new_and_goes_with_everything_in_it)
+{
+    std::string kept;
+    {
+        const engine::temp_folder a("quill-test"), b("quill-test");
+        ASSERT_FALSE(a.get_path().empty());
+        EXPECT_NE(a.get_path(), b.get_path());
+        engine_testing::write_text(a.get_file("inner/file.txt"), "x");
+        // Its maker may take its own rights away to see a failure; the folder still goes.
+        std::filesystem::permissions(a.get_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        kept = a.get_path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST(folder_resources, a_chosen_folder_wins_the_search)
