@@ -128,7 +128,7 @@ struct run_core {
     seeded_rng random;
     file_prefs store;
     system_platform os;
-    resources& files;
+    resources& files;                          // the game's resources, the caller's
     std::unique_ptr<image_loader> images;
     std::unique_ptr<audio_backend> audio;
     session game_session;                      // the scene and the context on the services above
