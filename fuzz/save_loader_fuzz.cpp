@@ -4,13 +4,13 @@
 // must bring in a hint count the game can show, and what it brings in must survive a save and
 // a second load unchanged: a damaged store may lose progress once, never again and never more.
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "engine/core/number_text.h"
 #include "progress/hint_count.h"
 #include "progress/player_data.h"
 #include "shell/state/main.h"
@@ -53,8 +53,7 @@ void fill_store(engine::prefs& store, std::string_view text)
         const std::string_view value = line.substr(t2 + 1);
         if (type == "int") {
             int v = 0;
-            const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (r.ec == std::errc()) store.set_int(key, v);
+            if (engine::parse_number(value, v)) store.set_int(key, v);
         } else {
             store.set_string(key, value);
         }

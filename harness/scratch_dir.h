@@ -1,24 +1,23 @@
-// Temporary folders that the soak's runs make and remove again when they are done.
+// Temporary folders that the soak's runs and the benchmarks make and remove again when they
+// are done: as many as they ask for, all going with this object.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/temp_folder.h"
 
 namespace harness {
 
 class scratch_dir {
 public:
-    scratch_dir() = default;
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-
-    // A new empty folder under TMPDIR (or /tmp) whose name starts with prefix; "" when none
-    // could be made. It is removed with everything in it when this object goes.
+    // A new empty folder in the system's temporary folder whose name starts with prefix; ""
+    // when none could be made. It is removed with everything in it when this object goes.
     std::string make(const std::string& prefix);
 
 private:
-    std::vector<std::string> made_;
+    std::vector<std::unique_ptr<engine::temp_folder>> made_;  // every folder made, in order
 };
 
 }  // namespace harness

@@ -4,11 +4,11 @@
 #include "progress/player_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
+#include "engine/core/number_text.h"
 #include "engine/scene/context.h"
 #include "progress/hint_count.h"
 #include "shell/state/host.h"
@@ -53,8 +53,7 @@ std::optional<T> parse_decimal(std::string_view s)
         if (s.empty() || s.front() == '-') return std::nullopt;
     }
     T v{};
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    if (!engine::parse_number(s, v)) return std::nullopt;
     return v;
 }
 

@@ -29,16 +29,18 @@ int run_app(const app_options& opt, game_hooks& game)
         }
         script.emplace(std::move(*events));
     }
-    const std::string resource_root = find_resource_folder(opt.resources_dir, game.get_names().program);
+    // The one place that says where this platform keeps the resources: every loop reads
+    // them through files.
+    folder_resources files(folder_resources::find_folder(opt.resources_dir, game.get_names().program));
     std::error_code ec;
     if (!opt.resources_dir.empty() && !std::filesystem::is_directory(opt.resources_dir, ec)) {
         print_error(game, "no resource folder " + opt.resources_dir);
         return 2;
     }
 #ifdef __EMSCRIPTEN__
-    if (!opt.headless) return run_web(opt, game, resource_root, script);
+    if (!opt.headless) return run_web(opt, game, files, script);
 #endif
-    return opt.headless ? run_headless(opt, game, resource_root, script) : run_windowed(opt, game, resource_root, script);
+    return opt.headless ? run_headless(opt, game, files, script) : run_windowed(opt, game, files, script);
 }
 
 int run_main(int argc, char** argv, game_hooks& game)

@@ -7,10 +7,11 @@
 #include "engine/run/app.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 
@@ -21,19 +22,11 @@ namespace {
 constexpr int max_screen_side = 16384;  // pixels; keeps the offscreen surface allocatable
 constexpr int help_name_width = 20;     // the help's first column: "  --state-out FILE    "
 
-template <class T>
-bool parse_whole(std::string_view text, T& out)
-{
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return !text.empty() && ec == std::errc() && ptr == end;
-}
-
 bool parse_screen(std::string_view text, int& w, int& h)
 {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return parse_whole(text.substr(0, x), w) && parse_whole(text.substr(x + 1), h) && w > 0 && h > 0 &&
+    return parse_number(text.substr(0, x), w) && parse_number(text.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= max_screen_side && h <= max_screen_side;
 }
 
@@ -164,7 +157,7 @@ bool take_value(app_options& o, const std::vector<game_option>& game, const std:
         return false;
     };
     if (name == "--frames") {
-        if (!parse_whole(value, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0, not '" + text + "'");
+        if (!parse_number(value, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0, not '" + text + "'");
     } else if (name == "--input") {
         o.input_file = text;
     } else if (name == "--screen") {
@@ -173,7 +166,7 @@ bool take_value(app_options& o, const std::vector<game_option>& game, const std:
     } else if (name == "--shot") {
         const std::size_t colon = value.find(':');
         long frame = 0;
-        if (colon == std::string_view::npos || !parse_whole(value.substr(0, colon), frame) || frame < 0 ||
+        if (colon == std::string_view::npos || !parse_number(value.substr(0, colon), frame) || frame < 0 ||
             colon + 1 == value.size())
             return fail("--shot needs F:FILE, not '" + text + "'");
         o.shots.emplace_back(frame, std::string(value.substr(colon + 1)));
@@ -184,7 +177,7 @@ bool take_value(app_options& o, const std::vector<game_option>& game, const std:
         o.now = date_time::parse_iso(value, time_kind::local);
         if (!o.now) return fail("--now needs YYYY-MM-DDTHH:MM:SS, not '" + text + "'");
     } else if (name == "--seed") {
-        if (!parse_whole(value, o.seed)) return fail("--seed needs a whole number >= 0, not '" + text + "'");
+        if (!parse_number(value, o.seed)) return fail("--seed needs a whole number >= 0, not '" + text + "'");
         o.has_seed = true;
     } else if (name == "--log") {
         o.log_file = text;

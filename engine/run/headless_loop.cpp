@@ -8,7 +8,7 @@
 
 namespace engine {
 
-int run_headless(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_headless(const app_options& opt, game_hooks& game, resources& files,
                  std::optional<pointer_player>& script)
 {
     sdl_libraries sdl(0);
@@ -31,11 +31,8 @@ int run_headless(const app_options& opt, game_hooks& game, const std::string& re
     }
     folder_lock lock;
     if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
-    // Only screenshot frames are drawn, each different: scaled copies would not pay. The
-    // sound device comes before the run's own resources, and reads through a reader of its own.
-    const folder_reader sound_files(resource_root);
-    run_core core(opt, resource_root, data_folder, renderer.get(), SDL_PIXELFORMAT_ARGB8888, false,
-                     std::make_unique<silent_audio_backend>(resource_source(sound_files, "sound")), opt.seed);
+    // Only screenshot frames are drawn, each different: scaled copies would not pay.
+    run_core core(opt, files, data_folder, {renderer.get(), SDL_PIXELFORMAT_ARGB8888, false, sound_device::silent});
     core.game_session.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;
     if (!core.begin(opt, game, error)) {

@@ -1,14 +1,11 @@
-// Reading and playing the pointer script. Whole numbers are read with from_chars and
-// decimals with strtof in the "C" locale (which the game never leaves), so the script means
-// the same everywhere; not every C++ library reads decimals with from_chars.
+// Reading and playing the pointer script. Numbers are read as number_text.h reads them, in
+// the "C" locale (which the game never leaves), so the script means the same everywhere.
 #include "engine/run/pointer_script.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
-#include <type_traits>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 
@@ -27,26 +24,12 @@ std::vector<std::string_view> split_words(std::string_view line)
     return words;
 }
 
+// A number of the script: one leading '+' is allowed.
 template <class T>
-bool parse_number(std::string_view word, T& out)
+bool parse_script_number(std::string_view word, T& out)
 {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    if (word.empty()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        // strtof would also take hexadecimal; the script's decimals never are.
-        if (word.find_first_of("xX") != std::string_view::npos) return false;
-        const std::string text(word);
-        char* end = nullptr;
-        errno = 0;
-        const T v = static_cast<T>(std::strtod(text.c_str(), &end));
-        if (end != text.c_str() + text.size() || errno == ERANGE) return false;
-        out = v;
-        return true;
-    } else {
-        const char* end = word.data() + word.size();
-        const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-        return ec == std::errc() && ptr == end;
-    }
+    return parse_number(word, out);
 }
 
 }  // namespace
@@ -71,11 +54,11 @@ std::optional<std::vector<pointer_event>> parse_pointer_script(std::string_view 
         };
 
         pointer_event e;
-        if (!parse_number(words[0], e.frame) || e.frame < 0) return fail("bad frame '" + std::string(words[0]) + "'");
+        if (!parse_script_number(words[0], e.frame) || e.frame < 0) return fail("bad frame '" + std::string(words[0]) + "'");
         if (e.frame < last_frame) return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(last_frame));
         if (words.size() >= 2 && words[1] == "down") {
             if (words.size() != 4) return fail("expected 'F down X Y'");
-            if (!parse_number(words[2], e.x) || !parse_number(words[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
+            if (!parse_script_number(words[2], e.x) || !parse_script_number(words[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
                 return fail("bad position");
             e.down = true;
         } else if (words.size() >= 2 && words[1] == "up") {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/text_escape.h"
+#include "engine/sdl/sdl_audio.h"
 
 namespace engine {
 
@@ -22,20 +24,6 @@ void print_error(const game_hooks& game, const std::string& message)
     // Messages name files, options and script words as they were given.
     const std::string safe = get_escaped_text(message);
     std::fprintf(stderr, "%s: %s\n", game.get_names().program.c_str(), safe.c_str());
-}
-
-temp_folder::temp_folder(const std::string& name)
-{
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / (name + "-XXXXXX")).string();
-    if (ec) pattern = "/tmp/" + name + "-XXXXXX";
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-}
-
-temp_folder::~temp_folder()
-{
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 std::string get_account_data_folder(const std::string& name)
@@ -102,23 +90,42 @@ sdl_libraries::~sdl_libraries()
 
 // ---- The engine of one run --------------------------------------------------------------
 
-run_core::run_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-                   SDL_Renderer* renderer, std::uint32_t screen_format, bool keep_scaled_copies,
-                   std::unique_ptr<audio_backend> device, std::uint64_t seed)
+std::uint64_t choose_seed(const app_options& opt)
+{
+    if (opt.headless || opt.has_seed) return opt.seed;
+    return static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
+}
+
+std::unique_ptr<audio_backend> open_sound_device(sound_device kind, const resource_reader& files)
+{
+    static constexpr const char* sound_folder = "sound";
+    if (kind == sound_device::silent) return std::make_unique<silent_audio_backend>(resource_source(files, sound_folder));
+    std::string error;
+    // SDL's browser sound fills its buffers from the page's main thread, which a slow phone
+    // keeps busy for longer than the window's buffer lasts (docs/performance.md).
+    const int buffer_frames = kind == sound_device::page ? page_buffer_frames : window_buffer_frames;
+    if (std::unique_ptr<audio_backend> device = mixer_audio_backend::open({files, sound_folder}, error, buffer_frames))
+        return device;
+    SDL_Log("no sound device (%s); playing silently", error.c_str());
+    return std::make_unique<silent_audio_backend>(resource_source(files, sound_folder));
+}
+
+run_core::run_core(const app_options& opt, resources& game_files, const std::string& data_folder,
+                   const run_setup& setup)
     : log(!opt.headless),
       trace(frame_now),
       time(opt.headless || opt.now ? std::unique_ptr<clock>(std::make_unique<stepped_clock>(
                                          opt.now ? *opt.now : real_clock().get_now_local(), frame_now))
                                    : std::make_unique<real_clock>()),
-      random(seed),
+      random(choose_seed(opt)),
       store(data_folder, log),
       os(trace, !opt.headless),
-      files(resource_root),
-      images(std::make_unique<sdl_image_loader>(renderer, files, "image", &log, screen_format)),
-      audio(std::move(device)),
+      files(game_files),
+      images(std::make_unique<sdl_image_loader>(setup.renderer, files, "image", &log, setup.screen_format)),
+      audio(open_sound_device(setup.sound, files)),
       game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, "prefab"),
-      labels(renderer),
-      drawer(renderer, keep_scaled_copies),
+      labels(setup.renderer),
+      drawer(setup.renderer, setup.keep_scaled_copies),
       keep_images(opt.keep_images)
 {
 }

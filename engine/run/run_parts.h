@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/temp_folder.h"
 #include "engine/run/app.h"
 #include "engine/services/clocks.h"
 #include "engine/scene/draw_list.h"
@@ -28,21 +29,6 @@ namespace engine {
 
 // Writes "PROGRAM: message" to stderr, on one line, with its input bytes escaped.
 void print_error(const game_hooks& game, const std::string& message);
-
-// A folder made for this run only and removed with everything in it at the end.
-class temp_folder {
-public:
-    // Makes NAME-XXXXXX in the system's temporary folder; no path when it cannot.
-    explicit temp_folder(const std::string& name);
-    ~temp_folder();
-    temp_folder(const temp_folder&) = delete;
-    temp_folder& operator=(const temp_folder&) = delete;
-    // The folder, or "" when none could be made.
-    const std::string& get_path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // NAME's data folder below the home directory the password database gives the account,
 // HOME/.local/share/NAME/NAME as SDL would make it, for when the environment names none
@@ -94,16 +80,35 @@ using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
 
 // ---- The engine of one run --------------------------------------------------------------
 
+// The sound device a run plays on: none, SDL_mixer with the window's buffers, or with the
+// page's longer ones.
+enum class sound_device { silent, window, page };
+
+// What a loop brings to its run: where the frames are drawn and how sound is played.
+struct run_setup {
+    SDL_Renderer* renderer = nullptr;           // draws the frames; the loop keeps it
+    std::uint32_t screen_format = 0;            // the SDL pixel format of what the renderer draws to
+    bool keep_scaled_copies = false;            // the renderer draws on the CPU: scaled copies pay
+    sound_device sound = sound_device::silent;  // the device the run's sounds play on
+};
+
+// The seed of the run's random numbers: --seed's (a headless run always has one), else one
+// from the clocks, so that a windowed game differs from run to run.
+std::uint64_t choose_seed(const app_options& opt);
+
+// The sound device of that kind, reading its clips from "sound" among files; a silent one,
+// said in the log, when the machine has none.
+std::unique_ptr<audio_backend> open_sound_device(sound_device kind, const resource_reader& files);
+
 // The platform's services, the session built on them and the drawing, in the order they
 // must be built; destruction runs backwards, so objects (and their audio sources) go before
 // the clips and the device, and textures go before the renderer that the caller keeps.
 // Windowed, log lines also go to SDL's log; a headless run keeps its stderr for errors and
 // writes the log only to a --log file.
 struct run_core {
-    // screen_format: the SDL pixel format of what the renderer draws to.
-    run_core(const app_options& opt, const std::string& resource_root, const std::string& data_folder,
-             SDL_Renderer* renderer, std::uint32_t screen_format, bool keep_scaled_copies,
-             std::unique_ptr<audio_backend> device, std::uint64_t seed);
+    // game_files: the game's resources, which outlive the run.
+    run_core(const app_options& opt, resources& game_files, const std::string& data_folder,
+             const run_setup& setup);
 
     // Opens the output files, loads the store and lets the game build its start scene; false
     // with a message when an output file cannot be written.
@@ -123,7 +128,7 @@ struct run_core {
     seeded_rng random;
     file_prefs store;
     system_platform os;
-    folder_resources files;
+    resources& files;                          // the game's resources, the caller's
     std::unique_ptr<image_loader> images;
     std::unique_ptr<audio_backend> audio;
     session game_session;                      // the scene and the context on the services above
@@ -141,14 +146,14 @@ int finish_run(const app_options& opt, run_core& core, const game_hooks& game, b
 // ---- The loops --------------------------------------------------------------------------
 
 // Runs options.frames frames back to back without a window (headless_loop.cpp).
-int run_headless(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_headless(const app_options& opt, game_hooks& game, resources& files,
                  std::optional<pointer_player>& script);
 // Runs the game in a window until it quits (window_loop.cpp).
-int run_windowed(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_windowed(const app_options& opt, game_hooks& game, resources& files,
                  std::optional<pointer_player>& script);
 // Runs the game in the page (web_loop.cpp, browser builds only): it leaves main() once the
 // page's own frame loop has taken over, which then runs until the page goes away.
-int run_web(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_web(const app_options& opt, game_hooks& game, resources& files,
             std::optional<pointer_player>& script);
 
 }  // namespace engine

@@ -19,7 +19,6 @@
 #include <emscripten/html5.h>
 
 #include "engine/run/run_parts.h"
-#include "engine/sdl/sdl_audio.h"
 #include "engine/run/window_loop.h"
 
 namespace engine {
@@ -122,7 +121,7 @@ platform_kind ask_page_platform_kind()
 
 // ---- Start --------------------------------------------------------------------------------
 
-int run_web(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_web(const app_options& opt, game_hooks& game, resources& files,
             std::optional<pointer_player>& script)
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -157,25 +156,15 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     const bool on_cpu = is_software_renderer(r->renderer.get());
 
-    std::string sound_error;
-    // SDL's browser sound fills its buffers from the page's main thread, which a slow phone
-    // keeps busy for longer than the window's buffer lasts (docs/performance.md).
-    std::unique_ptr<audio_backend> device =
-        mixer_audio_backend::open(resource_root + "/sound", sound_error, page_buffer_frames);
-    if (!device) {
-        SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
-        device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
-    }
-
     // The page has filled SDL's preference folder from IndexedDB before main() ran. The
     // folder's lock file means nothing to a browser's tabs, which share one IndexedDB; the
     // page's Web Lock keeps a second tab from saving instead.
     std::optional<temp_folder> no_folder;
     const std::string data_folder =
         choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, no_folder);
-    const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
-    r->core = std::make_unique<run_core>(opt, resource_root, data_folder, r->renderer.get(),
-                                         SDL_GetWindowPixelFormat(r->window.get()), on_cpu, std::move(device), seed);
+    r->core = std::make_unique<run_core>(
+        opt, files, data_folder,
+        run_setup{r->renderer.get(), SDL_GetWindowPixelFormat(r->window.get()), on_cpu, sound_device::page});
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
     r->core->os.set_kind(ask_page_platform_kind());

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -16,7 +15,6 @@
 #include "engine/run/run_parts.h"
 #include "engine/run/window_loop.h"
 #include "engine/run/screenshot.h"
-#include "engine/sdl/sdl_audio.h"
 
 namespace engine {
 
@@ -92,7 +90,7 @@ renderer_ptr create_window_renderer(SDL_Window* window)
 
 }  // namespace
 
-int run_windowed(const app_options& opt, game_hooks& game, const std::string& resource_root,
+int run_windowed(const app_options& opt, game_hooks& game, resources& files,
                  std::optional<pointer_player>& script)
 {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
@@ -129,19 +127,8 @@ int run_windowed(const app_options& opt, game_hooks& game, const std::string& re
     }
     const bool on_cpu = is_software_renderer(renderer.get());
 
-    // The sound device comes before the run's own resources, and reads through a reader of its own.
-    const folder_reader sound_files(resource_root);
-    std::string sound_error;
-    std::unique_ptr<audio_backend> device = mixer_audio_backend::open({sound_files, "sound"}, sound_error);
-    if (!device) {
-        SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
-        device = std::make_unique<silent_audio_backend>(resource_source(sound_files, "sound"));
-    }
-
-
-    const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(std::time(nullptr)) ^ SDL_GetPerformanceCounter();
-    run_core core(opt, resource_root, data_folder, renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu,
-                  std::move(device), seed);
+    run_core core(opt, files, data_folder,
+                  {renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu, sound_device::window});
     window_loop loop(window.get(), renderer.get(), core);
     auto fit_screen = [&] {
         int w = 0, h = 0;

@@ -3,8 +3,8 @@
 // the table of behaviour classes the game registers.
 #include "engine/scene/prefab.h"
 
-#include <charconv>
 
+#include "engine/core/number_text.h"
 #include "engine/core/resource_file.h"
 #include "engine/scene/scene.h"
 
@@ -87,9 +87,7 @@ prefab prefab::parse(std::string name, std::string_view text)
         } else if (key == "enabled") {
             p.enabled_ = read_switch(value, p.enabled_);
         } else if (key == "sorting_order") {
-            int v = 0;
-            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (ec == std::errc() && ptr == value.data() + value.size()) p.sorting_order_ = v;
+            parse_number(value, p.sorting_order_);
         } else if (key == "material") {
             p.material_ = read_material(value, p.material_);
         } else if (key == "materials") {

@@ -107,7 +107,7 @@ std::optional<std::string> folder_resources::load_text(std::string_view path) co
     return files_.read_file(std::string(path) + ".txt", resource_kind::text).text;
 }
 
-std::string find_resource_folder(const std::string& chosen, const std::string& name)
+std::string folder_resources::find_folder(const std::string& chosen, const std::string& name)
 {
     if (!chosen.empty()) return chosen;
     std::error_code ec;

@@ -99,6 +99,10 @@ platform_kind get_platform_kind(std::string_view sdl_platform_name);
 class folder_resources : public resources {
 public:
     explicit folder_resources(std::string root) : files_(std::move(root)) {}
+    // The resource folder: chosen (when not empty), else resources/ next to the executable,
+    // else the installed share/NAME/resources (name: the program's), else the source tree's
+    // resources/.
+    static std::string find_folder(const std::string& chosen, const std::string& name);
     std::optional<std::string> load_text(std::string_view path) const override;
     file_read read_file(std::string_view path, resource_kind kind) const override { return files_.read_file(path, kind); }
     file_read read_head(std::string_view path, resource_kind kind, std::size_t head_bytes) const override
@@ -112,9 +116,5 @@ public:
 private:
     folder_reader files_;
 };
-
-// The resource folder: chosen (when not empty), else resources/ next to the executable, else
-// the installed share/NAME/resources (name: the program's), else the source tree's resources/.
-std::string find_resource_folder(const std::string& chosen, const std::string& name);
 
 }  // namespace engine

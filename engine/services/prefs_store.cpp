@@ -4,7 +4,6 @@
 #include "engine/services/prefs_store.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/core/file_text.h"
+#include "engine/core/number_text.h"
 #include "engine/core/text_escape.h"
 
 namespace engine {
@@ -61,15 +61,6 @@ std::optional<std::string> unescape_pref_text(std::string_view escaped)
 }
 
 namespace {
-
-std::optional<int> parse_int(std::string_view text)
-{
-    int v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return v;
-}
 
 // ---- File helpers -----------------------------------------------------------------------
 
@@ -253,12 +244,12 @@ prefs_reading file_prefs::read_file(const std::string& path, std::string_view wh
             continue;
         }
         if (type == "int") {
-            const std::optional<int> v = parse_int(raw);
-            if (!v) {
+            int v = 0;
+            if (!parse_number(raw, v)) {
                 skip(line_number, line, "bad int");
                 continue;
             }
-            values.insert_or_assign(*key, *v);
+            values.insert_or_assign(*key, v);
         } else if (type == "str") {
             std::optional<std::string> v = unescape_pref_text(raw);
             if (!v) {

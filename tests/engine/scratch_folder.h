@@ -2,37 +2,19 @@
 // few file helpers the engine tests share.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/core/temp_folder.h"
+
 namespace engine_testing {
 
-class scratch_folder {
+// A temporary folder of one test's own.
+class scratch_folder : public engine::temp_folder {
 public:
-    scratch_folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-test-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
-    }
-    ~scratch_folder()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-
-    // The folder itself.
-    const std::string& get_path() const { return path_; }
-    // A path inside it.
-    std::string get_file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    scratch_folder() : engine::temp_folder("quill-test") {}
 };
 
 // Writes text to path, replacing the file.

@@ -1,6 +1,7 @@
 // The SDL_mixer device on SDL's dummy audio driver: clips by name (.ogg, else .wav), voices
 // that overlap, a stale voice handle that must not cut the sound now on its channel, and
-// music streamed from the file's bytes with the same handles.
+// music streamed from the file's bytes with the same handles. Every run's device, the
+// silent one it falls back to included, reads through the resources it is handed.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/packed_reader.h"
+#include "engine/run/run_parts.h"
 #include "engine/scene/audio.h"
 #include "engine/scratch_folder.h"
 #include "engine/sdl/sdl_audio.h"
@@ -119,6 +122,33 @@ TEST_F(sdl_audio_test, music_streams_loops_restarts_and_stops_by_its_own_handle)
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     source.stop();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+// The clips' paths a device asked the resources for, looking for se_01.
+std::vector<std::string> get_paths_asked(engine::sound_device kind)
+{
+    engine_testing::packed_reader packed;
+    packed.files["sound/se_01.wav"] = "x";
+    const std::unique_ptr<engine::audio_backend> device = engine::open_sound_device(kind, packed);
+    EXPECT_NE(device, nullptr);
+    if (device) device->load_clip("se_01");
+    return packed.asked;
+}
+
+const std::vector<std::string> se_01_paths = {"sound/se_01.ogg", "sound/se_01.wav"};
+
+TEST(open_sound_device, each_kind_reads_its_clips_through_the_resources_it_is_handed)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const engine::sound_device kind :
+         {engine::sound_device::silent, engine::sound_device::window, engine::sound_device::page})
+        EXPECT_EQ(get_paths_asked(kind), se_01_paths) << static_cast<int>(kind);
+}
+
+TEST(open_sound_device, a_machine_without_sound_plays_silently_on_the_same_resources)
+{
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    EXPECT_EQ(get_paths_asked(engine::sound_device::window), se_01_paths);
 }
 
 }  // namespace

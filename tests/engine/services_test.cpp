@@ -16,6 +16,7 @@
 
 #include "engine/services/clocks.h"
 #include "engine/core/file_text.h"
+#include "engine/core/temp_folder.h"
 #include "engine/services/platform_services.h"
 #include "engine/services/random.h"
 #include "engine/scratch_folder.h"
@@ -193,10 +194,25 @@ TEST(folder_resources, a_stage_text_that_is_no_plain_file_or_too_large_is_no_tex
     EXPECT_TRUE(files.load_text("Text/007"));
 }
 
-TEST(find_resource_folder, a_chosen_folder_wins)
+TEST(temp_folder, each_is_new_and_goes_with_everything_in_it)
 {
-    EXPECT_EQ(engine::find_resource_folder("/some/where", "quill"), "/some/where");
-    EXPECT_FALSE(engine::find_resource_folder("", "quill").empty());
+    std::string kept;
+    {
+        const engine::temp_folder a("quill-test"), b("quill-test");
+        ASSERT_FALSE(a.get_path().empty());
+        EXPECT_NE(a.get_path(), b.get_path());
+        engine_testing::write_text(a.get_file("inner/file.txt"), "x");
+        // Its maker may take its own rights away to see a failure; the folder still goes.
+        std::filesystem::permissions(a.get_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        kept = a.get_path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(folder_resources, a_chosen_folder_wins_the_search)
+{
+    EXPECT_EQ(engine::folder_resources::find_folder("/some/where", "quill"), "/some/where");
+    EXPECT_FALSE(engine::folder_resources::find_folder("", "quill").empty());
 }
 
 TEST(frame_tracer, stamps_every_event_with_the_frame_now_running)

@@ -17,8 +17,7 @@ using testing::test_context;
 // What a restart of the app does with the store: fresh fields, then the start-up load.
 void restart()
 {
-    main::hint_num = 0;
-    main::stage_info.fill(0);
+    main::reset_state();
     player_data::vertioncheck();
     player_data::load_all();
 }

@@ -189,9 +189,8 @@ TEST(player_data, save_then_load_restores_every_saved_field)
     const auto saved_stages = main::stage_info;
     const auto saved_flags = main::disp_info;
     const date_time saved_time = main::nextdaylytime;
-    main::area_tex_code = main::bgm_off = main::player_rank = main::player_rank_exp = 0;
-    main::hint_num = main::clear_bonus_num = player_data::save_count = 0;
-    main::disp_info = {};
+    main::reset_state();
+    player_data::save_count = 0;
     t.log.lines.clear();
 
     load_as_at_start_up();

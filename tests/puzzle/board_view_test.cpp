@@ -1,18 +1,16 @@
 // The board view: where points stand at each zoom step and offset, the zoom mode and its
-// buttons, and the pan in whole units.
+// buttons, and the pan in whole units, each test on a view and a record of its own.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <limits>
 
-#include "puzzle/quill_main.h"
+#include "puzzle/rules/board_view.h"
 #include "puzzle_fixture.h"
 
 namespace quill::testing {
 namespace {
-
-using qm = quill_main;
 
 struct position_case {
     const char* name;
@@ -28,13 +26,14 @@ class disp_point_test : public ::testing::TestWithParam<position_case> {};
 
 TEST_P(disp_point_test, places_the_point_exactly)
 {
+    board_view v;
     const position_case& c = GetParam();
-    set_stage({{c.stage_x, c.stage_y}, {0, 0}}, {});
-    qm::disp_scale = c.scale;
-    qm::disp_off_x = c.off_x;
-    qm::disp_off_y = c.off_y;
-    EXPECT_EQ(qm::get_disp_point_x(0), c.x);
-    EXPECT_EQ(qm::get_disp_point_y(0), c.y);
+    const stage_data s = make_stage({{c.stage_x, c.stage_y}, {0, 0}}, {});
+    v.disp_scale = c.scale;
+    v.disp_off_x = c.off_x;
+    v.disp_off_y = c.off_y;
+    EXPECT_EQ(get_disp_point_x(s, v, 0), c.x);
+    EXPECT_EQ(get_disp_point_y(s, v, 0), c.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,15 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(board_view, a_point_number_beyond_the_table_stands_at_the_figure_centre)
 {
+    board_view v;
     // A damaged stage can name point 99 in a line or the answer; the view must not read
     // beyond its 64 rows.
-    set_stage({{100, 100}, {900, 900}}, {});
-    qm::disp_scale = 200;
-    qm::disp_off_x = 7;
-    qm::disp_off_y = 5;
+    const stage_data s = make_stage({{100, 100}, {900, 900}}, {});
+    v.disp_scale = 200;
+    v.disp_off_x = 7;
+    v.disp_off_y = 5;
     for (int pid : {64, 99, -1, INT_MAX, INT_MIN}) {
-        EXPECT_EQ(qm::get_disp_point_x(pid), 7) << pid;
-        EXPECT_EQ(qm::get_disp_point_y(pid), 5 - 38) << pid;
+        EXPECT_EQ(get_disp_point_x(s, v, pid), 7) << pid;
+        EXPECT_EQ(get_disp_point_y(s, v, pid), 5 - 38) << pid;
     }
 }
 
@@ -70,123 +70,131 @@ TEST(board_view, a_point_number_beyond_the_table_stands_at_the_figure_centre)
 
 TEST(board_view, zoom_steps_up_and_down_the_table)
 {
-    EXPECT_EQ(qm::disp_scale, 100);
-    EXPECT_EQ(qm::disp_scale_cursor, 5);
-    EXPECT_EQ(qm::switch_zoom(), 0);
-    EXPECT_EQ(qm::zoom_up(), 0);
-    EXPECT_EQ(qm::zoom_up(), 0);
-    EXPECT_EQ(qm::disp_scale, 150);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(qm::zoom_up(), 0);
-    EXPECT_EQ(qm::disp_scale, 400);
-    EXPECT_EQ(qm::zoom_up(), -1);  // the sixth press is silent
-    EXPECT_EQ(qm::disp_scale, 400);
-    EXPECT_EQ(qm::disp_scale_cursor, 10);
+    board_view v;
+    EXPECT_EQ(v.disp_scale, 100);
+    EXPECT_EQ(v.disp_scale_cursor, 5);
+    EXPECT_EQ(switch_zoom(v), 0);
+    EXPECT_EQ(zoom_up(v), 0);
+    EXPECT_EQ(zoom_up(v), 0);
+    EXPECT_EQ(v.disp_scale, 150);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(zoom_up(v), 0);
+    EXPECT_EQ(v.disp_scale, 400);
+    EXPECT_EQ(zoom_up(v), -1);  // the sixth press is silent
+    EXPECT_EQ(v.disp_scale, 400);
+    EXPECT_EQ(v.disp_scale_cursor, 10);
 
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(qm::zoom_down(), 0);
-    EXPECT_EQ(qm::disp_scale, 100);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(qm::zoom_down(), 0);
-    EXPECT_EQ(qm::disp_scale, 10);
-    EXPECT_EQ(qm::zoom_down(), -1);
-    EXPECT_EQ(qm::disp_scale_cursor, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(zoom_down(v), 0);
+    EXPECT_EQ(v.disp_scale, 100);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(zoom_down(v), 0);
+    EXPECT_EQ(v.disp_scale, 10);
+    EXPECT_EQ(zoom_down(v), -1);
+    EXPECT_EQ(v.disp_scale_cursor, 0);
 }
 
 TEST(board_view, scale_buttons_do_nothing_while_the_mode_is_off)
 {
-    EXPECT_EQ(qm::zoom_up(), -1);
-    EXPECT_EQ(qm::zoom_down(), -1);
-    EXPECT_EQ(qm::disp_scale, 100);
-    EXPECT_EQ(qm::disp_scale_cursor, 5);
+    board_view v;
+    EXPECT_EQ(zoom_up(v), -1);
+    EXPECT_EQ(zoom_down(v), -1);
+    EXPECT_EQ(v.disp_scale, 100);
+    EXPECT_EQ(v.disp_scale_cursor, 5);
 }
 
 TEST(board_view, switching_the_mode_keeps_the_view)
 {
-    qm::old_press_on = true;
-    EXPECT_EQ(qm::switch_zoom(), 0);
-    EXPECT_TRUE(qm::is_zoom);
-    EXPECT_FALSE(qm::old_press_on);
-    qm::zoom_up();
-    qm::disp_off_x = 7;
-    EXPECT_EQ(qm::switch_zoom(), 1);
-    EXPECT_FALSE(qm::is_zoom);
-    EXPECT_EQ(qm::switch_zoom(), 0);
-    EXPECT_EQ(qm::disp_scale, 125);
-    EXPECT_EQ(qm::disp_off_x, 7);
-    qm::reset_view();
-    EXPECT_FALSE(qm::is_zoom);
-    EXPECT_EQ(qm::disp_scale, 100);
-    EXPECT_EQ(qm::disp_scale_cursor, 5);
-    EXPECT_EQ(qm::disp_off_x, 0);
+    board_view v;
+    v.old_press_on = true;
+    EXPECT_EQ(switch_zoom(v), 0);
+    EXPECT_TRUE(v.is_zoom);
+    EXPECT_FALSE(v.old_press_on);
+    zoom_up(v);
+    v.disp_off_x = 7;
+    EXPECT_EQ(switch_zoom(v), 1);
+    EXPECT_FALSE(v.is_zoom);
+    EXPECT_EQ(switch_zoom(v), 0);
+    EXPECT_EQ(v.disp_scale, 125);
+    EXPECT_EQ(v.disp_off_x, 7);
+    reset_view(v);
+    EXPECT_FALSE(v.is_zoom);
+    EXPECT_EQ(v.disp_scale, 100);
+    EXPECT_EQ(v.disp_scale_cursor, 5);
+    EXPECT_EQ(v.disp_off_x, 0);
 }
 
 // ---- Pan --------------------------------------------------------------------------------
 
 TEST(board_view, drag_moves_the_figure_in_whole_units)
 {
-    qm::switch_zoom();
-    qm::apply_pan(true, 10.9f, 0.0f);  // the first frame only records
-    EXPECT_EQ(qm::disp_off_x, 0);
-    qm::apply_pan(true, 20.2f, -3.7f);
-    EXPECT_EQ(qm::disp_off_x, 10);
-    EXPECT_EQ(qm::disp_off_y, -3);
-    qm::apply_pan(true, -5.5f, -3.7f);  // truncated toward zero: -5
-    EXPECT_EQ(qm::disp_off_x, -15);
+    board_view v;
+    switch_zoom(v);
+    apply_pan(v, true, 10.9f, 0.0f);  // the first frame only records
+    EXPECT_EQ(v.disp_off_x, 0);
+    apply_pan(v, true, 20.2f, -3.7f);
+    EXPECT_EQ(v.disp_off_x, 10);
+    EXPECT_EQ(v.disp_off_y, -3);
+    apply_pan(v, true, -5.5f, -3.7f);  // truncated toward zero: -5
+    EXPECT_EQ(v.disp_off_x, -15);
 }
 
 TEST(board_view, drag_leaving_the_band_stops_and_resumes_without_a_jump)
 {
-    qm::switch_zoom();
-    qm::apply_pan(true, 0, 0);
-    qm::apply_pan(true, 0, 503.5f);
-    EXPECT_EQ(qm::disp_off_y, 503);
-    qm::apply_pan(true, 0, 504);  // off the band
-    EXPECT_FALSE(qm::old_press_on);
-    qm::apply_pan(true, 0, 700);
-    qm::apply_pan(true, 50, 100);  // back on it: records again
-    EXPECT_EQ(qm::disp_off_x, 0);
-    EXPECT_EQ(qm::disp_off_y, 503);
-    qm::apply_pan(true, 60, 90);
-    EXPECT_EQ(qm::disp_off_x, 10);
-    EXPECT_EQ(qm::disp_off_y, 493);
-    qm::apply_pan(false, 100, 100);  // released
-    EXPECT_FALSE(qm::old_press_on);
-    EXPECT_EQ(qm::old_press_x, 100);
-    qm::apply_pan(true, 0, 0);
-    EXPECT_EQ(qm::disp_off_x, 10);
+    board_view v;
+    switch_zoom(v);
+    apply_pan(v, true, 0, 0);
+    apply_pan(v, true, 0, 503.5f);
+    EXPECT_EQ(v.disp_off_y, 503);
+    apply_pan(v, true, 0, 504);  // off the band
+    EXPECT_FALSE(v.old_press_on);
+    apply_pan(v, true, 0, 700);
+    apply_pan(v, true, 50, 100);  // back on it: records again
+    EXPECT_EQ(v.disp_off_x, 0);
+    EXPECT_EQ(v.disp_off_y, 503);
+    apply_pan(v, true, 60, 90);
+    EXPECT_EQ(v.disp_off_x, 10);
+    EXPECT_EQ(v.disp_off_y, 493);
+    apply_pan(v, false, 100, 100);  // released
+    EXPECT_FALSE(v.old_press_on);
+    EXPECT_EQ(v.old_press_x, 100);
+    apply_pan(v, true, 0, 0);
+    EXPECT_EQ(v.disp_off_x, 10);
 }
 
 TEST(board_view, mode_switched_on_under_a_held_finger_does_not_jump)
 {
-    qm::old_press_on = true;  // kept from an earlier game
-    qm::old_press_x = -400;
-    qm::switch_zoom();
-    qm::apply_pan(true, 100, 0);
-    EXPECT_EQ(qm::disp_off_x, 0);
+    board_view v;
+    v.old_press_on = true;  // kept from an earlier game
+    v.old_press_x = -400;
+    switch_zoom(v);
+    apply_pan(v, true, 100, 0);
+    EXPECT_EQ(v.disp_off_x, 0);
 }
 
 TEST(board_view, offset_stops_at_the_ends_of_the_int_range)
 {
-    qm::switch_zoom();
-    qm::disp_off_x = INT_MAX - 5;
-    qm::disp_off_y = INT_MIN + 5;
-    qm::apply_pan(true, -500, 400);
-    qm::apply_pan(true, 500, -570);
-    EXPECT_EQ(qm::disp_off_x, INT_MAX);
-    EXPECT_EQ(qm::disp_off_y, INT_MIN);
-    qm::apply_pan(true, 400, -570);
-    EXPECT_EQ(qm::disp_off_x, INT_MAX - 100);
+    board_view v;
+    switch_zoom(v);
+    v.disp_off_x = INT_MAX - 5;
+    v.disp_off_y = INT_MIN + 5;
+    apply_pan(v, true, -500, 400);
+    apply_pan(v, true, 500, -570);
+    EXPECT_EQ(v.disp_off_x, INT_MAX);
+    EXPECT_EQ(v.disp_off_y, INT_MIN);
+    apply_pan(v, true, 400, -570);
+    EXPECT_EQ(v.disp_off_x, INT_MAX - 100);
 }
 
 TEST(board_view, pointer_beyond_any_int_is_handled)
 {
-    qm::switch_zoom();
+    board_view v;
+    switch_zoom(v);
     const float inf = std::numeric_limits<float>::infinity();
-    qm::apply_pan(true, -inf, 0);
-    qm::apply_pan(true, inf, 0);
-    EXPECT_EQ(qm::disp_off_x, INT_MAX);
-    qm::apply_pan(true, std::nanf(""), 0);
-    EXPECT_EQ(qm::old_press_x, 0);
-    qm::apply_pan(true, 0, std::nanf(""));  // NaN is on no band
-    EXPECT_FALSE(qm::old_press_on);
+    apply_pan(v, true, -inf, 0);
+    apply_pan(v, true, inf, 0);
+    EXPECT_EQ(v.disp_off_x, INT_MAX);
+    apply_pan(v, true, std::nanf(""), 0);
+    EXPECT_EQ(v.old_press_x, 0);
+    apply_pan(v, true, 0, std::nanf(""));  // NaN is on no band
+    EXPECT_FALSE(v.old_press_on);
 }
 
 TEST(board_view, truncation_toward_zero_is_defined_everywhere)

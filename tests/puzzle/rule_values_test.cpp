@@ -14,19 +14,7 @@
 namespace quill::testing {
 namespace {
 
-void read_record(const std::string& text, stage_data& s)
-{
-    s.reset();
-    ASSERT_EQ(load_stage_data::read_stage_text(text, s), load_stage_data::result_ok);
-}
-
-void add_move(stroke& k, int from, int to)
-{
-    k.play_line[static_cast<std::size_t>(k.play_num)] = {from, to, 0};
-    ++k.play_num;
-    k.now_point = to;
-    k.turn = k.play_num;
-}
+void read_record(const std::string& text, stage_data& s) { ASSERT_EQ(read_stage(text, s), load_stage_data::result_ok); }
 
 TEST(rule_values, strokes_and_records_of_their_own_leave_each_other_and_the_game_alone)
 {

@@ -5,12 +5,12 @@
 //
 // Exit status 0 when every check held, 1 when one broke (the report on stderr says which, at
 // which frame, and how to replay it), 2 on a wrong command line.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "engine/core/number_text.h"
 #include "engine/core/text_escape.h"
 #include "tools/soak/soak.h"
 
@@ -34,13 +34,6 @@ constexpr const char* usage =
     "  --in-place-store  savers rewrite the store in place, as a careless store would: the crash\n"
     "                    test must then fail (it shows that the test catches torn writes)\n";
 
-template <class T>
-bool parse_number(std::string_view text, T& out)
-{
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +46,7 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto take_number = [&](auto& out) {
-            if (!value || !parse_number(value, out)) return false;
+            if (!value || !engine::parse_number(value, out)) return false;
             ++i;
             return true;
         };

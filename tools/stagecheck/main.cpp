@@ -1,6 +1,5 @@
 // stagecheck's command line: reads each stage file with the game's reader, prints its load
 // line and runs the checks asked for. See usage_text for the options.
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/file_text.h"
+#include "engine/core/number_text.h"
 #include "engine/services/services.h"
 #include "engine/core/text_escape.h"
 #include "shell/state/log.h"
@@ -61,14 +61,6 @@ public:
     void write_line(std::string_view line) override { std::cerr << engine::get_escaped_text(line) << '\n'; }
 };
 
-template <class T>
-bool parse_number(std::string_view text, T& value)
-{
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
 int fail_usage(const std::string& message)
 {
     std::cerr << "stagecheck: " << engine::get_escaped_text(message) << "\n" << "try 'stagecheck --help'\n";
@@ -106,15 +98,15 @@ int main(int argc, char** argv)
             quill::set_log_sink(&log_sink);
         } else if (arg == "--speed") {
             auto v = next_value();
-            if (!v || !parse_number(*v, speed) || !std::isfinite(speed) || speed <= 0)
+            if (!v || !engine::parse_number(*v, speed) || !std::isfinite(speed) || speed <= 0)
                 return fail_usage("--speed needs a positive number");
         } else if (arg == "--limit") {
             auto v = next_value();
-            if (!v || !parse_number(*v, limits.strokes) || limits.strokes == 0)
+            if (!v || !engine::parse_number(*v, limits.strokes) || limits.strokes == 0)
                 return fail_usage("--limit needs a positive whole number");
         } else if (arg == "--max-states") {
             auto v = next_value();
-            if (!v || !parse_number(*v, limits.states) || limits.states == 0)
+            if (!v || !engine::parse_number(*v, limits.states) || limits.states == 0)
                 return fail_usage("--max-states needs a positive whole number");
         } else if (arg == "--") {
             for (++i; i < argc; ++i) files.emplace_back(argv[i]);

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
+#include "puzzle/rules/board_view.h"
+#include "puzzle/rules/stroke.h"
 #include "shell/state/main.h"
 #include "tools/stagegen/stagegen.h"
 
@@ -317,10 +317,9 @@ std::unique_lock<std::recursive_mutex> lock_game_rules()
     return std::unique_lock<std::recursive_mutex>(m);
 }
 
-void load_into_game(const stage& s)
+quill::stage_data get_stage_record(const stage& s)
 {
-    quill::stage_data& d = quill::gamemain_state::stage_data_work;
-    d = quill::stage_data{};
+    quill::stage_data d;
     d.point_num = static_cast<int>(s.points.size());
     d.line_num = static_cast<int>(s.lines.size());
     d.anser_num = static_cast<int>(s.anser.size());
@@ -330,33 +329,25 @@ void load_into_game(const stage& s)
     for (std::size_t i = 0; i < s.anser.size(); ++i) d.anser[i] = s.anser[i];
     for (std::size_t i = 0; i < s.quest.size(); ++i) d.quest[i] = s.quest[i];
     d.is_ok = true;
+    return d;
 }
 
 board_points get_board_points(const stage& s)
 {
-    auto lock = lock_game_rules();
-    stage plain = s;
-    plain.anser.clear();
-    plain.quest.clear();
-    load_into_game(plain);
-    quill::quill_main::reset_view();
+    const quill::stage_data d = get_stage_record(s);
+    const quill::board_view normal_zoom;
     board_points bp;
     for (std::size_t p = 0; p < s.points.size(); ++p) {
-        bp.x.push_back(quill::quill_main::get_disp_point_x(static_cast<int>(p)));
-        bp.y.push_back(quill::quill_main::get_disp_point_y(static_cast<int>(p)));
+        bp.x.push_back(quill::get_disp_point_x(d, normal_zoom, static_cast<int>(p)));
+        bp.y.push_back(quill::get_disp_point_y(d, normal_zoom, static_cast<int>(p)));
     }
     return bp;
 }
 
-void begin_game_play(const stage& s)
+quill::touch_board get_touch_board(const quill::stage_data& d, quill::board_positions& at_normal_zoom)
 {
-    using quill::quill_main;
-    load_into_game(s);
-    quill_main::play_reset();
-    quill_main::reset_view();
-    quill_main::hint_play_num = 0;
-    quill_main::push_lock_wait = 0;
-    quill::gamemain::is_clear = false;
+    quill::compute_positions(d, quill::board_view{}, at_normal_zoom);
+    return {d, at_normal_zoom, quill::main::touch_lv, quill::main::push_lock_time};
 }
 
 std::vector<int> find_answer(const stage& s, const search_options& opt)
@@ -369,11 +360,12 @@ std::vector<int> find_answer(const stage& s, const search_options& opt)
 
 std::string slide_with_game_rules(const stage& s, float speed)
 {
-    using quill::quill_main;
-    auto lock = lock_game_rules();
     if (s.anser.empty()) return "no answer";
     const board_points bp = get_board_points(s);
-    begin_game_play(s);
+    const quill::stage_data d = get_stage_record(s);
+    quill::board_positions positions;
+    const quill::touch_board board = get_touch_board(d, positions);
+    quill::stroke k;
     std::vector<float> cum{0.0f};
     for (std::size_t k = 1; k < s.anser.size(); ++k) {
         const auto a = static_cast<std::size_t>(s.anser[k - 1]), b = static_cast<std::size_t>(s.anser[k]);
@@ -392,23 +384,22 @@ std::string slide_with_game_rules(const stage& s, float speed)
             x = bp.x[a] + (bp.x[b] - bp.x[a]) * t;
             y = bp.y[a] + (bp.y[b] - bp.y[a]) * t;
         }
-        if (quill_main::push_lock_wait > 0) --quill_main::push_lock_wait;
-        const int before = quill_main::play_num;
-        quill_main::apply_touch_rule(x, y);
-        if (quill_main::play_num != before) {
-            const int k = before;
-            const auto& m = quill_main::play_line[static_cast<std::size_t>(k)];
-            if (k + 1 >= static_cast<int>(s.anser.size()) || m[0] != s.anser[static_cast<std::size_t>(k)] ||
-                m[1] != s.anser[static_cast<std::size_t>(k + 1)])
-                return "move " + std::to_string(k + 1) + " went " + std::to_string(m[0]) + "->" + std::to_string(m[1]) +
-                       " at frame " + std::to_string(frame);
-        } else if (frame == 0 && quill_main::now_point != s.anser[0]) {
+        if (k.push_lock_wait > 0) --k.push_lock_wait;
+        const int before = k.play_num;
+        quill::apply_touch_rule(board, k, x, y);
+        if (k.play_num != before) {
+            const auto& m = k.play_line[static_cast<std::size_t>(before)];
+            if (before + 1 >= static_cast<int>(s.anser.size()) || m[0] != s.anser[static_cast<std::size_t>(before)] ||
+                m[1] != s.anser[static_cast<std::size_t>(before + 1)])
+                return "move " + std::to_string(before + 1) + " went " + std::to_string(m[0]) + "->" +
+                       std::to_string(m[1]) + " at frame " + std::to_string(frame);
+        } else if (frame == 0 && k.now_point != s.anser[0]) {
             return "the start point was not taken";
         }
-        quill_main::turn = quill_main::play_num;
+        k.turn = k.play_num;
     }
-    if (quill_main::play_num + 1 != static_cast<int>(s.anser.size()))
-        return "only " + std::to_string(quill_main::play_num) + " of " + std::to_string(s.anser.size() - 1) + " moves made";
+    if (k.play_num + 1 != static_cast<int>(s.anser.size()))
+        return "only " + std::to_string(k.play_num) + " of " + std::to_string(s.anser.size() - 1) + " moves made";
     return {};
 }
 

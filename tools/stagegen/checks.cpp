@@ -6,8 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "puzzle/quill_main.h"
-#include "screens/gamemain.h"
+#include "puzzle/rules/stroke.h"
 #include "tools/stagegen/stagegen.h"
 
 namespace stagegen {
@@ -131,22 +130,23 @@ std::vector<std::string> validate_with_game_rules(const stage& s)
     if (!faults.empty()) return faults;
 
     // Replay by touch: a touch on each answer point in turn, with the lock run out between.
-    using quill::quill_main;
-    auto lock = lock_game_rules();
-    begin_game_play(s);
+    const quill::stage_data d = get_stage_record(s);
+    quill::board_positions positions;
+    const quill::touch_board board = get_touch_board(d, positions);
+    quill::stroke stroke;
     for (int k = 0; k <= steps; ++k) {
         const int p = s.anser[static_cast<std::size_t>(k)];
-        quill_main::push_lock_wait = 0;
-        quill_main::turn = quill_main::play_num;
-        quill_main::apply_touch_rule(quill_main::get_disp_point_x(p), quill_main::get_disp_point_y(p));
-        if (quill_main::now_point != p || quill_main::play_num != k) {
+        stroke.push_lock_wait = 0;
+        stroke.turn = stroke.play_num;
+        quill::apply_touch_rule(board, stroke, positions.x[static_cast<std::size_t>(p)], positions.y[static_cast<std::size_t>(p)]);
+        if (stroke.now_point != p || stroke.play_num != k) {
             faults.push_back("replay: a touch on point " + std::to_string(p) + " at step " + std::to_string(k) + " failed");
             return faults;
         }
     }
-    quill_main::turn = quill_main::play_num;
-    quill_main::disp_play_num = quill_main::play_num;
-    if (!quill_main::check_clear()) faults.push_back("replay: the figure is not complete after the answer");
+    stroke.turn = stroke.play_num;
+    stroke.disp_play_num = stroke.play_num;
+    if (!quill::is_stroke_complete(d, stroke)) faults.push_back("replay: the figure is not complete after the answer");
     return faults;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/number_text.h"
 #include "tools/stagegen/stagegen.h"
 
 namespace stagegen {
@@ -31,14 +32,6 @@ std::vector<std::string> split(const std::string& text, char sep)
     std::istringstream in(text);
     while (std::getline(in, piece, sep)) parts.push_back(piece);
     return parts;
-}
-
-bool parse_double(const std::string& text, double& v)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
 }
 
 // A point at angle deg (0 up, clockwise) and radius r around (cx, cy).
@@ -416,7 +409,7 @@ bool parse_pairs(const std::string& text, std::vector<std::pair<int, int>>& pair
         if (piece.empty()) continue;
         auto ab = split(piece, '-');
         double a = 0, b = 0;
-        if (ab.size() != 2 || !parse_double(ab[0], a) || !parse_double(ab[1], b)) return false;
+        if (ab.size() != 2 || !engine::parse_number(ab[0], a) || !engine::parse_number(ab[1], b)) return false;
         pairs.emplace_back(static_cast<int>(a), static_cast<int>(b));
     }
     return true;
@@ -508,7 +501,7 @@ double params::get_num(const std::string& key, double fallback) const
 {
     auto it = values.find(key);
     double v = 0;
-    if (it == values.end() || !parse_double(it->second, v)) return fallback;
+    if (it == values.end() || !engine::parse_number(it->second, v)) return fallback;
     return v;
 }
 
@@ -525,7 +518,7 @@ std::vector<double> params::get_list(const std::string& key) const
     if (it == values.end()) return out;
     for (const std::string& piece : split(it->second, ',')) {
         double v = 0;
-        if (parse_double(piece, v)) out.push_back(v);
+        if (engine::parse_number(piece, v)) out.push_back(v);
     }
     return out;
 }
@@ -566,7 +559,7 @@ recipe parse_recipe(const std::string& text, std::string& error)
                 std::vector<double> v;
                 for (const std::string& piece : split(tokens[i], ',')) {
                     double d = 0;
-                    if (!parse_double(piece, d)) return fail("bad number in '" + tokens[i] + "'");
+                    if (!engine::parse_number(piece, d)) return fail("bad number in '" + tokens[i] + "'");
                     v.push_back(d);
                 }
                 if (head == "point") {
@@ -583,7 +576,7 @@ recipe parse_recipe(const std::string& text, std::string& error)
             std::vector<double> v;
             for (const std::string& piece : split(tokens[1], ',')) {
                 double d = 0;
-                if (!parse_double(piece, d)) return fail("bad number in path");
+                if (!engine::parse_number(piece, d)) return fail("bad number in path");
                 v.push_back(d);
             }
             for (std::size_t i = 0; i + 1 < v.size(); ++i)
@@ -598,7 +591,7 @@ recipe parse_recipe(const std::string& text, std::string& error)
         } else if (head == "stage") {
             drawing = nullptr;
             double number = 0;
-            if (tokens.size() < 3 || !parse_double(tokens[1], number)) return fail("stage N FAMILY key=value...");
+            if (tokens.size() < 3 || !engine::parse_number(tokens[1], number)) return fail("stage N FAMILY key=value...");
             recipe_stage st;
             st.number = static_cast<int>(number);
             st.family = tokens[2];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "puzzle/rules/stage_data.h"
+#include "puzzle/rules/stroke.h"
 
 namespace stagegen {
 
@@ -186,14 +187,15 @@ std::string draw_thumbnail(const stage& s, int number, const std::string& subjec
 // Whether a-b and p-q are the same pair of points, either way round.
 inline bool is_same_pair(int a, int b, int p, int q) { return (a == p && b == q) || (a == q && b == p); }
 
-// The game's rules keep their state in static fields (one stage record, one stroke): every
-// use of them from the generator's threads holds this lock.
+// The stage reader keeps the last text's rows in static fields: every read of a stage text
+// from more than one thread holds this lock.
 std::unique_lock<std::recursive_mutex> lock_game_rules();
 
-// Puts the stage into the game's one stage record, as if it had been read (hold the lock).
-void load_into_game(const stage& s);
-// Loads the stage and puts the play state back as a new game leaves it (hold the lock).
-void begin_game_play(const stage& s);
+// The stage as the game's stage record, as if it had been read.
+quill::stage_data get_stage_record(const stage& s);
+// What the game's touch rule reads besides the stroke, at the normal zoom, with the game's
+// reach and lock; at_normal_zoom receives the points' positions and must outlive the board.
+quill::touch_board get_touch_board(const quill::stage_data& d, quill::board_positions& at_normal_zoom);
 
 // A seeded generator with a fixed sequence on every platform (splitmix64).
 class random_source {
