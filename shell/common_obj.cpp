@@ -9,6 +9,7 @@
 #include "shell/image_names.h"
 #include "shell/state/main.h"
 #include "shell/maincamera.h"
+#include "shell/sleep_groups.h"
 #include "shell/sort_orders.h"
 
 namespace quill {
@@ -65,11 +66,40 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 // set, a frame only moves it, and the rest of its rule would set them to what they are.
 bool common_obj::is_drawn_as_before()
 {
-    if (id != id_rising_square || !is_square_drawn || !host::ctx ||
-        square_forgets != host::ctx->sprites.get_forget_count())
-        return false;
+    if (id != id_rising_square || !host::ctx || !is_square_set(host::ctx->sprites.get_forget_count())) return false;
     rise_square();
+    if (has_flock_) move_flock();
     return true;
+}
+
+int common_obj::get_sleep_group() const { return is_led_ ? sleep_group::led_squares : -1; }
+
+void common_obj::move_flock()
+{
+    if (!has_flock_) {
+        // Gathered once, in the first square's first frame: the squares are spawned together
+        // at start-up and live for the whole run.
+        has_flock_ = true;
+        get_owner().get_scene().for_each_object([this](engine::object& o) {
+            auto* c = o.get_behaviour<common_obj>();
+            if (!c || c == this || c->id != id_rising_square || c->is_led_) return;
+            c->is_led_ = true;
+            flock_.push_back(c);
+        });
+    }
+    // A square still awake (in its first frame) runs after this one and moves itself. The
+    // squares follow one another in spawn order with nothing between them, so moving them
+    // here draws the same random numbers in the same order as when each ran its own frame.
+    const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
+    for (common_obj* c : flock_) {
+        if (!c->is_asleep()) continue;
+        if (c->is_square_set(forgets)) {
+            c->rise_square();
+        } else {
+            c->set_sort(c->get_default_order());
+            c->apply_id_rule();
+        }
+    }
 }
 
 void common_obj::rise_square()
@@ -115,6 +145,7 @@ void common_obj::apply_id_rule()
         // may have arrived (a browser fetches them late).
         is_square_drawn = sp && sp->image && host::ctx;
         if (is_square_drawn) square_forgets = host::ctx->sprites.get_forget_count();
+        if (sub_id == 0 || has_flock_) move_flock();
         break;
     case id_banner:
         set_sort(sort_order::banner);

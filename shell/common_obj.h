@@ -2,6 +2,11 @@
 // the two shutter halves, the background, the rising squares, the house-ad banner and the
 // how-to panel. Spawned once at start-up and never retired; each redraws itself every frame
 // from main's shared state and the camera's v_scale (and w_scale, on wide screens).
+//
+// The rising squares are the one thing that moves on every screen, so they move as a flock:
+// the first square moves every square, in spawn order, and the others sleep from the end of
+// their first frame on. A frame then costs a few instructions a square instead of a whole
+// frame routine each.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,8 @@ public:
     void Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id) override;
     // Fetches the renderer and the materials.
     void on_create() override;
+    // Whether the square is one the first square moves (it sleeps meanwhile).
+    bool is_led() const { return is_led_; }
 
 protected:
     int get_default_order() const override;
@@ -39,12 +46,23 @@ protected:
     int get_generation() const override { return 0; }
     bool is_drawn_as_before() override;
     bool is_retired_by_generation() const override { return false; }
+    int get_sleep_group() const override;
 
 private:
     // Draws a new speed and column for a square entering at the bottom.
     void draw_square_start();
     // Moves a square one frame up (and back to the bottom past the top).
     void rise_square();
+    // Whether a square's picture, order, material and tint are set and still good: a frame
+    // then only moves it.
+    bool is_square_set(std::uint32_t forgets) const { return is_square_drawn && square_forgets == forgets; }
+    // The first square's part: takes the other squares into its flock once, and moves those
+    // asleep after it has moved itself.
+    void move_flock();
+
+    std::vector<common_obj*> flock_;  // the first square only: the others, in spawn order
+    bool has_flock_ = false;          // the first square only: the flock has been gathered
+    bool is_led_ = false;             // moved by the first square
 };
 
 }  // namespace quill

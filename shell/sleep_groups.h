@@ -3,6 +3,28 @@
 // screen wakes a group in a frame in which something does.
 #pragma once
 
+namespace quill {
+
+// What one screen's objects were last drawn from, kept by the object that watches them for
+// the others (the screen's first, which never sleeps): a memo of their inputs, never a
+// source of truth.
+template <class T>
+struct input_watch {
+    const void* world = nullptr;  // the engine context watched in; another one starts afresh
+    T last{};                     // the inputs of the last frame watched
+
+    // Whether now differs from the last frame's inputs (always, in another world); keeps now.
+    bool is_changed(const void* now_world, const T& now)
+    {
+        const bool changed = world != now_world || !(last == now);
+        world = now_world;
+        last = now;
+        return changed;
+    }
+};
+
+}  // namespace quill
+
 namespace quill::sleep_group {
 
 // The play screen's board and controls (puzzle/quill_obj.cpp).
@@ -16,5 +38,13 @@ inline constexpr int play_controls = 6;  // buttons, zoom, counters, hints
 inline constexpr int play_result = 7;    // the result overlay and the bonus box
 inline constexpr int play_pulse = 8;     // the held dot and the number due: they pulse
 inline constexpr int play_count = 9;     // groups of the play screen
+
+// The rising squares the first of them moves (shell/common_obj.cpp); nothing wakes them.
+inline constexpr int led_squares = 9;
+
+// The title's and the review request's objects but the watcher and what moves (screens/title_obj.cpp).
+inline constexpr int title = 10;
+// The stage select's objects but the watcher and the back button (screens/lv_select_obj.cpp).
+inline constexpr int stage_select = 11;
 
 }  // namespace quill::sleep_group
