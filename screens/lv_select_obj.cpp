@@ -52,7 +52,7 @@ void watch_select()
                       main::max_stage,       main::max_disp_stage};
     for (int i = 0; i < lv_select::plates_per_page; ++i)
         now.states[static_cast<std::size_t>(i)] = lv_select::get_stage_state(lv_select::get_plate_stage(i));
-    if (watch.is_changed(ctx, now)) ctx->world.wake(sleep_group::stage_select);
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::stage_select);
 }
 
 }  // namespace
@@ -66,7 +66,10 @@ bool lv_select_obj::is_drawn_as_before()
 
 int lv_select_obj::get_sleep_group() const
 {
-    return id == lv_select::id_title || id == lv_select::id_back ? -1 : sleep_group::stage_select;
+    if (id == lv_select::id_title || id == lv_select::id_back || !host::ctx ||
+        !watch.is_watching(host::ctx, host::ctx->frame))
+        return -1;
+    return sleep_group::stage_select;
 }
 
 void lv_select_obj::Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id)

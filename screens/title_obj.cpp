@@ -73,7 +73,7 @@ void watch_title()
                            main::area_tex_code,           main::stage_level,
                            main::is_dayly_bonus_get_ok,   main::dayly_bonus_next_sec,
                            title_main::dayly_bonus_step,  title_main::dayly_bonus_type};
-    if (watch.is_changed(ctx, now)) ctx->world.wake(sleep_group::title);
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::title);
 }
 
 // The first object each screen of the class spawns: it runs before the others, every frame.
@@ -89,7 +89,7 @@ bool title_obj::is_drawn_as_before()
 
 int title_obj::get_sleep_group() const
 {
-    if (is_watcher(id)) return -1;
+    if (is_watcher(id) || !host::ctx || !watch.is_watching(host::ctx, host::ctx->frame)) return -1;
     // The box shakes while the bonus is due, and the rays turn while the panel is open.
     if (id == title_main::id_present && main::is_dayly_bonus_get_ok) return -1;
     if (id == title_main::id_panel_rays && title_main::dayly_bonus_step > 0) return -1;

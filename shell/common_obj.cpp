@@ -36,6 +36,33 @@ float get_cover_scale(float edge)
     const float needed = maincamera::w_scale * (design_half_width + cover_margin) / edge;
     return std::max(maincamera::v_scale, needed);
 }
+// Everything the overlays but the squares read besides their own ids.
+struct overlay_inputs {
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    float v_scale = 0;               // the camera's: the cover scale
+    float w_scale = 0;
+    int fade_time = 0;               // the shutter
+    bool banner_on = false;          // the banner
+    int banner_id = 0;
+    int area_tex_code = 0;           // the banner's and the how-to panel's language
+    int now_disp_info = 0;           // the how-to panel
+    int now_disp_info_time = 0;
+    bool operator==(const overlay_inputs&) const = default;
+};
+
+input_watch<overlay_inputs> watch;
+
+// Wakes the sleeping overlays when anything their rules read has changed since the last frame.
+void watch_overlays()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    const overlay_inputs now{ctx->sprites.get_forget_count(), maincamera::v_scale, maincamera::w_scale,
+                             main::fade_time,                 main::banner_on,     main::banner_id,
+                             main::area_tex_code,             main::now_disp_info, main::now_disp_info_time};
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::overlays);
+}
+
 }  // namespace
 
 void common_obj::on_create()
@@ -66,13 +93,20 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 // set, a frame only moves it, and the rest of its rule would set them to what they are.
 bool common_obj::is_drawn_as_before()
 {
+    if (is_watcher()) watch_overlays();
     if (id != id_rising_square || !host::ctx || !is_square_set(host::ctx->sprites.get_forget_count())) return false;
     rise_square();
     if (has_flock_) move_flock();
     return true;
 }
 
-int common_obj::get_sleep_group() const { return is_led_ ? sleep_group::led_squares : -1; }
+int common_obj::get_sleep_group() const
+{
+    if (is_led_) return sleep_group::led_squares;
+    if (is_watcher() || id == id_rising_square || !host::ctx || !watch.is_watching(host::ctx, host::ctx->frame))
+        return -1;
+    return sleep_group::overlays;
+}
 
 void common_obj::move_flock()
 {
@@ -109,7 +143,9 @@ void common_obj::rise_square()
         yy = square_bottom;
         draw_square_start();
     }
-    set_position(xx, yy);
+    engine::vec3& at = get_owner().get_transform().position;
+    at.x = xx;
+    at.y = yy;
 }
 
 void common_obj::apply_id_rule()

@@ -6,7 +6,9 @@
 // The rising squares are the one thing that moves on every screen, so they move as a flock:
 // the first square moves every square, in spawn order, and the others sleep from the end of
 // their first frame on. A frame then costs a few instructions a square instead of a whole
-// frame routine each.
+// frame routine each. The other overlays sleep while nothing they are drawn from changes (the
+// shutter's travel, the camera's scale, the banner, the how-to panel): the first shutter half,
+// the first of them all, watches that for them.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,8 @@ protected:
     int get_sleep_group() const override;
 
 private:
+    // Whether the object watches the other overlays' inputs: the first shutter half.
+    bool is_watcher() const { return id == id_shutter && sub_id == 0; }
     // Draws a new speed and column for a square entering at the bottom.
     void draw_square_start();
     // Moves a square one frame up (and back to the bottom past the top).
