@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "screens/back_button.h"
 #include "screens/lv_select.h"
 #include "shell/image_names.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "screens/title_main.h"
 #include "shell/image_names.h"
 #include "shell/sleep_groups.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "harness/headless_world.h"
 #include "puzzle/rules/game_state.h"
 #include "screens/lv_select.h"
