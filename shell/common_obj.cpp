@@ -15,8 +15,6 @@
 namespace quill {
 
 namespace {
-constexpr float square_top = 1000;      // squares above this re-enter at the bottom
-constexpr float square_bottom = -1000;
 constexpr float min_speed = 0.5f;       // units per frame
 constexpr float max_speed = 2.0f;
 
@@ -121,31 +119,37 @@ void common_obj::move_flock()
             flock_.push_back(c);
         });
     }
-    // A square still awake (in its first frame) runs after this one and moves itself. The
-    // squares follow one another in spawn order with nothing between them, so moving them
+    // The squares follow one another in spawn order with nothing between them, so moving them
     // here draws the same random numbers in the same order as when each ran its own frame.
     const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
+    // Once all are asleep and set, only their rise is left: nothing wakes their group.
+    if (is_flock_set_ && flock_forgets_ == forgets) {
+        for (common_obj* c : flock_) c->rise_square();
+        return;
+    }
+    // A square still awake (in its first frame) runs after this one and moves itself.
+    bool is_set = true;
     for (common_obj* c : flock_) {
-        if (!c->is_asleep()) continue;
+        if (!c->is_asleep()) {
+            is_set = false;
+            continue;
+        }
         if (c->is_square_set(forgets)) {
             c->rise_square();
         } else {
             c->set_sort(c->get_default_order());
             c->apply_id_rule();
+            is_set = is_set && c->is_square_set(forgets);
         }
     }
+    is_flock_set_ = is_set;
+    flock_forgets_ = forgets;
 }
 
-void common_obj::rise_square()
+void common_obj::reenter_square()
 {
-    yy += spd;
-    if (yy > square_top) {
-        yy = square_bottom;
-        draw_square_start();
-    }
-    engine::vec3& at = get_owner().get_transform().position;
-    at.x = xx;
-    at.y = yy;
+    yy = square_bottom;
+    draw_square_start();
 }
 
 void common_obj::apply_id_rule()

@@ -27,6 +27,8 @@ public:
     static constexpr int id_rising_square = 3;
     static constexpr int id_banner = 10;
     static constexpr int id_howto = 20;
+    static constexpr float square_top = 1000;      // squares above this re-enter at the bottom
+    static constexpr float square_bottom = -1000;
 
     std::vector<engine::material> _mate;  // from the template; entry 1 for the squares
     float yy = 0;                          // a rising square's position
@@ -55,8 +57,18 @@ private:
     bool is_watcher() const { return id == id_shutter && sub_id == 0; }
     // Draws a new speed and column for a square entering at the bottom.
     void draw_square_start();
-    // Moves a square one frame up (and back to the bottom past the top).
-    void rise_square();
+    // Moves a square one frame up (and back to the bottom past the top). Here, so that the
+    // first square's loop over the flock is a few instructions a square.
+    void rise_square()
+    {
+        yy += spd;
+        if (yy > square_top) reenter_square();
+        engine::vec3& at = get_owner().get_transform().position;
+        at.x = xx;
+        at.y = yy;
+    }
+    // Puts a square past the top back at the bottom, with a new speed and column.
+    void reenter_square();
     // Whether a square's picture, order, material and tint are set and still good: a frame
     // then only moves it.
     bool is_square_set(std::uint32_t forgets) const { return is_square_drawn && square_forgets == forgets; }
@@ -67,6 +79,8 @@ private:
     std::vector<common_obj*> flock_;  // the first square only: the others, in spawn order
     bool has_flock_ = false;          // the first square only: the flock has been gathered
     bool is_led_ = false;             // moved by the first square
+    bool is_flock_set_ = false;       // the first square only: every other is asleep and set
+    std::uint32_t flock_forgets_ = 0; // the forget count they were all set at
 };
 
 }  // namespace quill
