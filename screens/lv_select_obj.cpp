@@ -34,7 +34,7 @@ struct select_inputs {
     int generation = 0;              // a new one retires every object
     std::uint32_t forget_count = 0;  // the picture cache forgot missing names
     int page = 0;                    // the plates' stages, the arrows
-    int max_page = 0;
+    int max_page = 0;                // the right arrow
     int max_stage = 0;               // plates and digits beyond it look otherwise
     int max_disp_stage = 0;          // plates beyond it are hidden
     std::array<int, lv_select::plates_per_page> states{};  // of the page's stages

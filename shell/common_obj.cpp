@@ -34,17 +34,18 @@ float get_cover_scale(float edge)
     const float needed = maincamera::w_scale * (design_half_width + cover_margin) / edge;
     return std::max(maincamera::v_scale, needed);
 }
+
 // Everything the overlays but the squares read besides their own ids.
 struct overlay_inputs {
     std::uint32_t forget_count = 0;  // the picture cache forgot missing names
     float v_scale = 0;               // the camera's: the cover scale
-    float w_scale = 0;
+    float w_scale = 0;               // (wide screens)
     int fade_time = 0;               // the shutter
     bool banner_on = false;          // the banner
-    int banner_id = 0;
+    int banner_id = 0;               // which of the two
     int area_tex_code = 0;           // the banner's and the how-to panel's language
     int now_disp_info = 0;           // the how-to panel
-    int now_disp_info_time = 0;
+    int now_disp_info_time = 0;      // its opening
     bool operator==(const overlay_inputs&) const = default;
 };
 

@@ -1,7 +1,7 @@
 // common_obj: the pictures that stay on screen for the whole run, whatever screen is shown:
 // the two shutter halves, the background, the rising squares, the house-ad banner and the
-// how-to panel. Spawned once at start-up and never retired; each redraws itself every frame
-// from main's shared state and the camera's v_scale (and w_scale, on wide screens).
+// how-to panel. Spawned once at start-up and never retired; each draws itself from main's
+// shared state and the camera's v_scale (and w_scale, on wide screens).
 //
 // The rising squares are the one thing that moves on every screen, so they move as a flock:
 // the first square moves every square, in spawn order, and the others sleep from the end of

@@ -1,6 +1,7 @@
-// The scene's sleep groups, one list for every screen so that no two share a number. A
-// screen's objects sleep in its groups while nothing they are drawn from changes, and the
-// screen wakes a group in a frame in which something does.
+// The scene's sleep groups, one list for every screen so that no two share a number, and the
+// memo a screen's watching object keeps of what its objects are drawn from. A screen's
+// objects sleep in its groups while nothing they are drawn from changes, and the screen wakes
+// a group in a frame in which something does.
 #pragma once
 
 #include <cstdint>

@@ -130,9 +130,9 @@ struct sleep_tally {
 
 // A led square as it was before a frame: it must rise by its speed, or re-enter below.
 struct square_before {
-    common_obj* square;
-    shown looks;
-    float xx, yy, spd;
+    common_obj* square;  // the square
+    shown looks;         // what it showed
+    float xx, yy, spd;   // its column, height and speed
 };
 
 // looks_may_change: the picture cache forgot missing names before the frame, so a picture
