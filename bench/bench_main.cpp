@@ -50,6 +50,8 @@ constexpr target targets[] = {
     {"process/title_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"callgrind/play_frame", "instructions_per_frame", 20000, "instructions", true},
+    {"callgrind/title_frame", "instructions_per_frame", 8000, "instructions", true},
+    {"callgrind/stage_select_frame", "instructions_per_frame", 8000, "instructions", true},
     // 0.6 times the 171.2 M of the round before (docs/performance.md)
     {"callgrind/drawn_frame", "instructions", 102.7e6, "instructions", true},
     {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},

@@ -125,92 +125,27 @@ bool find_line_ends(int i, point_xy& a, point_xy& b, int& type)
 
 }  // namespace
 
-// ---- Fixed board elements --------------------------------------------------------------
-// Points, figure lines, arrows and move numbers are redrawn only when what their rule reads
-// (besides their own ids) has changed. What that is, per class, is gathered once a frame;
-// while it is the same as in the frame before, the class keeps its stamp, and an object
-// whose last drawing carries the stamp shows what its rule would draw now. Within a frame
-// nothing the rules read changes: the controllers write before any object runs.
-
-namespace {
-
-constexpr int fixed_figure = 0;  // figure lines and arrows: the stage and the view
-constexpr int fixed_dot = 1;     // point dots: also the held point, the hint replay, the pulse
-constexpr int fixed_number = 2;  // move numbers: also the move due and the pulse
-constexpr int fixed_classes = 3;
-
-// Everything a fixed element's rule reads besides its ids.
-struct drawn_from {
-    std::uint64_t revision = 0;  // of the stage record
-    int scale = 0;               // disp_scale, disp_off_x, disp_off_y
-    int off_x = 0;
-    int off_y = 0;
-    int now_point = 0;           // dots only
-    int turn = 0;                // numbers only
-    bool is_hint = false;        // dots only
-    bool is_pulse_up = false;    // dots and numbers
-    bool operator==(const drawn_from&) const = default;
-};
-
-drawn_from get_drawn_from(int fixed_class)
-{
-    drawn_from d;
-    d.revision = gamemain_state::stage_data_work.revision;
-    d.scale = quill_main::disp_scale;
-    d.off_x = quill_main::disp_off_x;
-    d.off_y = quill_main::disp_off_y;
-    if (fixed_class == fixed_dot) {
-        d.now_point = quill_main::now_point;
-        d.is_hint = quill_main::is_hint;
-        d.is_pulse_up = is_pulse_up();
-    } else if (fixed_class == fixed_number) {
-        d.turn = quill_main::turn;
-        d.is_pulse_up = is_pulse_up();
-    }
-    return d;
-}
-
-// What the fixed classes were drawn from, as gathered in one frame.
-struct fixed_stamps {
-    const void* world = nullptr;  // the engine context gathered in; another one starts afresh
-    std::int64_t frame = -1;      // the frame gathered in
-    std::uint64_t next = 1;       // the next stamp to hand out
-    std::array<drawn_from, fixed_classes> from{};      // what each class read then
-    std::array<std::uint64_t, fixed_classes> stamp{};  // each class's stamp then; 0: none yet
-};
-
-fixed_stamps stamps;  // a memo of the rules' inputs, never a source of truth
-
-// The stamp of a fixed class in this frame: the same as last frame's when nothing its rule
-// reads has changed.
-std::uint64_t get_fixed_stamp(int fixed_class)
-{
-    const engine::context* ctx = host::ctx;
-    const std::int64_t frame = ctx ? ctx->frame : 0;
-    if (stamps.frame != frame || stamps.world != ctx) {
-        const bool same_world = stamps.world == ctx;
-        for (int c = 0; c < fixed_classes; ++c) {
-            const drawn_from now = get_drawn_from(c);
-            auto i = static_cast<std::size_t>(c);
-            if (!same_world || stamps.stamp[i] == 0 || !(now == stamps.from[i])) stamps.stamp[i] = stamps.next++;
-            stamps.from[i] = now;
-        }
-        stamps.world = ctx;
-        stamps.frame = frame;
-    }
-    return stamps.stamp[static_cast<std::size_t>(fixed_class)];
-}
-
 // ---- Sleep groups -----------------------------------------------------------------------
 // Everything any rule of the screen reads besides the objects' own ids, gathered once a frame
 // by watch_board. Each group compares the part its rules read; a group whose part differs
 // from the frame before is woken, and its objects run their rules in this very frame (the
 // watch runs before them, after the controllers that write what they read).
 
+namespace {
+
+// What the figure's lines and arrows read besides their ids: the stage and the view.
+struct figure_inputs {
+    std::uint64_t revision = 0;  // of the stage record
+    int scale = 0;               // disp_scale, disp_off_x, disp_off_y
+    int off_x = 0;
+    int off_y = 0;
+    bool operator==(const figure_inputs&) const = default;
+};
+
 struct board_inputs {
     int generation = 0;            // loop_count: a new generation retires every object
     std::uint32_t forget_count = 0;  // the picture cache forgot missing names
-    drawn_from figure;             // the stage and the view
+    figure_inputs figure;          // the stage and the view
     int now_point = 0;
     bool is_hint = false;
     bool is_pulse_up = false;
@@ -239,7 +174,8 @@ board_inputs get_board_inputs()
     board_inputs in;
     in.generation = quill_main::loop_count;
     in.forget_count = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
-    in.figure = get_drawn_from(fixed_figure);
+    in.figure = {gamemain_state::stage_data_work.revision, quill_main::disp_scale, quill_main::disp_off_x,
+                 quill_main::disp_off_y};
     in.now_point = quill_main::now_point;
     in.is_hint = quill_main::is_hint;
     in.is_pulse_up = is_pulse_up();
@@ -360,25 +296,9 @@ int quill_obj::get_default_order() const { return sort_order::screen_object; }
 
 int quill_obj::get_generation() const { return quill_main::loop_count; }
 
-int quill_obj::get_fixed_class() const
-{
-    switch (id) {
-    case id_figure_line:
-    case id_arrow: return fixed_figure;
-    case id_point_dot: return fixed_dot;
-    case id_move_number: return fixed_number;
-    default: return -1;
-    }
-}
-
 bool quill_obj::is_drawn_as_before()
 {
     if (id == id_bt_title) watch_board();
-    const int c = get_fixed_class();
-    if (c < 0) return false;
-    const std::uint64_t stamp = get_fixed_stamp(c);
-    if (stamp == drawn_stamp_) return true;
-    drawn_stamp_ = stamp;
     return false;
 }
 

@@ -4,19 +4,14 @@
 // the state of the play screen, the game flow and main alone, so what it shows is a pure
 // function of that frame's state, and it keeps nothing of its own besides its ids.
 //
-// The board's fixed elements (points, figure lines, move numbers, arrows) are most of the
-// objects and change only with the stage, the view and a few fields of the stroke; each
-// remembers what it was last drawn from and skips its rule while that is unchanged. Beyond
-// that, every object sleeps between frames in a group of the objects drawn from the same
-// inputs, and the first command button wakes a group only in a frame in which one of its
-// inputs changed, so a steady frame costs nothing for them. What an object shows stays exactly what
+// Every object sleeps between frames in a group of the objects drawn from the same inputs,
+// and the first command button wakes a group only in a frame in which one of its inputs
+// changed, so a steady frame costs nothing for them. What an object shows stays exactly what
 // its rule would draw; only the work is spared.
 //
 // The ids, and the layers they draw on, are named here because the play screen spawns the
 // objects and the drawing interprets them: both read the same list.
 #pragma once
-
-#include <cstdint>
 
 #include "shell/screen_object.h"
 
@@ -89,11 +84,6 @@ protected:
     int get_sleep_group() const override;
 
 private:
-    // Which of the fixed board elements' classes the object belongs to, or -1 when it is
-    // not a fixed one (see quill_obj.cpp).
-    int get_fixed_class() const;
-
-    std::uint64_t drawn_stamp_ = 0;  // its class's stamp when the rule last ran; 0: never
     // Tints the picture with a colour.
     void set_tint(const engine::color& c) { set_color(c.r, c.g, c.b, c.a); }
     // Stretches the line picture between A and B with the given thickness.

@@ -1,9 +1,15 @@
 // The stage select's pictures, one rule per id.
 #include "screens/lv_select_obj.h"
 
+#include <array>
+#include <cstdint>
+
+#include "engine/scene/context.h"
 #include "screens/back_button.h"
 #include "screens/lv_select.h"
 #include "shell/image_names.h"
+#include "shell/sleep_groups.h"
+#include "shell/state/host.h"
 #include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
@@ -21,7 +27,50 @@ constexpr float digit_width = 40;     // a plate's number, 40 units per digit
 constexpr float digit_raise = 20;     // above the plate's centre
 constexpr float digit_scale = 0.4f;
 
+// ---- Sleeping ---------------------------------------------------------------------------
+
+// Everything the stage select's rules read besides the objects' own ids.
+struct select_inputs {
+    int generation = 0;              // a new one retires every object
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    int page = 0;                    // the plates' stages, the arrows
+    int max_page = 0;                // the right arrow
+    int max_stage = 0;               // plates and digits beyond it look otherwise
+    int max_disp_stage = 0;          // plates beyond it are hidden
+    std::array<int, lv_select::plates_per_page> states{};  // of the page's stages
+    bool operator==(const select_inputs&) const = default;
+};
+
+input_watch<select_inputs> watch;
+
+// Wakes the sleepers when anything their rules read has changed since the last frame.
+void watch_select()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    select_inputs now{lv_select::loop_count, ctx->sprites.get_forget_count(), lv_select::page, lv_select::max_page,
+                      main::max_stage,       main::max_disp_stage};
+    for (int i = 0; i < lv_select::plates_per_page; ++i)
+        now.states[static_cast<std::size_t>(i)] = lv_select::get_stage_state(lv_select::get_plate_stage(i));
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::stage_select);
+}
+
 }  // namespace
+
+// The title plate is the screen's first object: it runs before the others, every frame.
+bool lv_select_obj::is_drawn_as_before()
+{
+    if (id == lv_select::id_title) watch_select();
+    return false;
+}
+
+int lv_select_obj::get_sleep_group() const
+{
+    if (id == lv_select::id_title || id == lv_select::id_back || !host::ctx ||
+        !watch.is_watching(host::ctx, host::ctx->frame))
+        return -1;
+    return sleep_group::stage_select;
+}
 
 void lv_select_obj::Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id)
 {

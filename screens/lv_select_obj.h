@@ -1,6 +1,8 @@
 // lv_select_obj: one picture of the stage select (title plate, back button, arrows, a stage
-// plate or one digit of its number). It redraws itself every frame from lv_select's state and
-// retires with the screen's generation.
+// plate or one digit of its number). It redraws itself from lv_select's state and retires with
+// the screen's generation. All but the back button, which shakes now and then, sleep while
+// nothing they are drawn from changes (a page turned, a stage's state): the screen's first
+// object watches that for them.
 #pragma once
 
 #include "shell/screen_object.h"
@@ -20,6 +22,8 @@ protected:
     int get_default_order() const override;
     void apply_id_rule() override;
     int get_generation() const override;
+    bool is_drawn_as_before() override;
+    int get_sleep_group() const override;
 
 private:
     // A stage plate, by the stage's state.

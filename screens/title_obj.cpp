@@ -1,8 +1,13 @@
 // The title's pictures, one rule per id.
 #include "screens/title_obj.h"
 
+#include <cstdint>
+
+#include "engine/scene/context.h"
 #include "screens/title_main.h"
 #include "shell/image_names.h"
+#include "shell/sleep_groups.h"
+#include "shell/state/host.h"
 #include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
@@ -42,7 +47,54 @@ int get_countdown_digit(int sub, int s)
     return sub % 2 == 1 ? pair % 10 : pair / 10;
 }
 
+// ---- Sleeping ---------------------------------------------------------------------------
+
+// Everything the title's and the review's rules read besides the objects' own ids.
+struct title_inputs {
+    int generation = 0;              // a new one retires every object
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    int area_tex_code = 0;           // the language of the logo and the review panel
+    int stage_level = 0;             // the play button's digits
+    bool is_bonus_due = false;       // the present box
+    int bonus_next_sec = 0;          // the countdown
+    int bonus_step = 0;              // the panel
+    int bonus_type = 0;              // its reward
+    bool operator==(const title_inputs&) const = default;
+};
+
+input_watch<title_inputs> watch;
+
+// Wakes the sleepers when anything their rules read has changed since the last frame.
+void watch_title()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    const title_inputs now{title_main::loop_count,       ctx->sprites.get_forget_count(),
+                           main::area_tex_code,           main::stage_level,
+                           main::is_dayly_bonus_get_ok,   main::dayly_bonus_next_sec,
+                           title_main::dayly_bonus_step,  title_main::dayly_bonus_type};
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::title);
+}
+
+// The first object each screen of the class spawns: it runs before the others, every frame.
+bool is_watcher(int id) { return id == title_main::id_play || id == title_main::id_review_panel; }
+
 }  // namespace
+
+bool title_obj::is_drawn_as_before()
+{
+    if (is_watcher(id)) watch_title();
+    return false;
+}
+
+int title_obj::get_sleep_group() const
+{
+    if (is_watcher(id) || !host::ctx || !watch.is_watching(host::ctx, host::ctx->frame)) return -1;
+    // The box shakes while the bonus is due, and the rays turn while the panel is open.
+    if (id == title_main::id_present && main::is_dayly_bonus_get_ok) return -1;
+    if (id == title_main::id_panel_rays && title_main::dayly_bonus_step > 0) return -1;
+    return sleep_group::title;
+}
 
 int title_obj::get_default_order() const { return sort_order::screen_object; }
 

@@ -1,6 +1,8 @@
 // title_obj: one picture of the title screen or of the review request (the play button, the
 // stage digits, the present box and its countdown, the bonus panel, the review panel). It
-// redraws itself every frame from title_main's state and retires with the title's generation.
+// redraws itself from title_main's state and retires with the title's generation. Objects
+// that do not move sleep while nothing they are drawn from changes: the screen's first object
+// watches that for them.
 #pragma once
 
 #include "shell/screen_object.h"
@@ -18,6 +20,8 @@ protected:
     int get_default_order() const override;
     void apply_id_rule() override;
     int get_generation() const override;
+    bool is_drawn_as_before() override;
+    int get_sleep_group() const override;
 
 private:
     // The present box: shakes while the bonus is due.

@@ -9,13 +9,12 @@
 #include "shell/image_names.h"
 #include "shell/state/main.h"
 #include "shell/maincamera.h"
+#include "shell/sleep_groups.h"
 #include "shell/sort_orders.h"
 
 namespace quill {
 
 namespace {
-constexpr float square_top = 1000;      // squares above this re-enter at the bottom
-constexpr float square_bottom = -1000;
 constexpr float min_speed = 0.5f;       // units per frame
 constexpr float max_speed = 2.0f;
 
@@ -35,6 +34,34 @@ float get_cover_scale(float edge)
     const float needed = maincamera::w_scale * (design_half_width + cover_margin) / edge;
     return std::max(maincamera::v_scale, needed);
 }
+
+// Everything the overlays but the squares read besides their own ids.
+struct overlay_inputs {
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    float v_scale = 0;               // the camera's: the cover scale
+    float w_scale = 0;               // (wide screens)
+    int fade_time = 0;               // the shutter
+    bool banner_on = false;          // the banner
+    int banner_id = 0;               // which of the two
+    int area_tex_code = 0;           // the banner's and the how-to panel's language
+    int now_disp_info = 0;           // the how-to panel
+    int now_disp_info_time = 0;      // its opening
+    bool operator==(const overlay_inputs&) const = default;
+};
+
+input_watch<overlay_inputs> watch;
+
+// Wakes the sleeping overlays when anything their rules read has changed since the last frame.
+void watch_overlays()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    const overlay_inputs now{ctx->sprites.get_forget_count(), maincamera::v_scale, maincamera::w_scale,
+                             main::fade_time,                 main::banner_on,     main::banner_id,
+                             main::area_tex_code,             main::now_disp_info, main::now_disp_info_time};
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::overlays);
+}
+
 }  // namespace
 
 void common_obj::on_create()
@@ -65,21 +92,65 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 // set, a frame only moves it, and the rest of its rule would set them to what they are.
 bool common_obj::is_drawn_as_before()
 {
-    if (id != id_rising_square || !is_square_drawn || !host::ctx ||
-        square_forgets != host::ctx->sprites.get_forget_count())
-        return false;
+    if (is_watcher()) watch_overlays();
+    if (id != id_rising_square || !host::ctx || !is_square_set(host::ctx->sprites.get_forget_count())) return false;
     rise_square();
+    if (has_flock_) move_flock();
     return true;
 }
 
-void common_obj::rise_square()
+int common_obj::get_sleep_group() const
 {
-    yy += spd;
-    if (yy > square_top) {
-        yy = square_bottom;
-        draw_square_start();
+    if (is_led_) return sleep_group::led_squares;
+    if (is_watcher() || id == id_rising_square || !host::ctx || !watch.is_watching(host::ctx, host::ctx->frame))
+        return -1;
+    return sleep_group::overlays;
+}
+
+void common_obj::move_flock()
+{
+    if (!has_flock_) {
+        // Gathered once, in the first square's first frame: the squares are spawned together
+        // at start-up and live for the whole run.
+        has_flock_ = true;
+        get_owner().get_scene().for_each_object([this](engine::object& o) {
+            auto* c = o.get_behaviour<common_obj>();
+            if (!c || c == this || c->id != id_rising_square || c->is_led_) return;
+            c->is_led_ = true;
+            flock_.push_back(c);
+        });
     }
-    set_position(xx, yy);
+    // The squares follow one another in spawn order with nothing between them, so moving them
+    // here draws the same random numbers in the same order as when each ran its own frame.
+    const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
+    // Once all are asleep and set, only their rise is left: nothing wakes their group.
+    if (is_flock_set_ && flock_forgets_ == forgets) {
+        for (common_obj* c : flock_) c->rise_square();
+        return;
+    }
+    // A square still awake (in its first frame) runs after this one and moves itself.
+    bool is_set = true;
+    for (common_obj* c : flock_) {
+        if (!c->is_asleep()) {
+            is_set = false;
+            continue;
+        }
+        if (c->is_square_set(forgets)) {
+            c->rise_square();
+        } else {
+            c->set_sort(c->get_default_order());
+            c->apply_id_rule();
+            is_set = is_set && c->is_square_set(forgets);
+        }
+    }
+    is_flock_set_ = is_set;
+    flock_forgets_ = forgets;
+}
+
+void common_obj::reenter_square()
+{
+    yy = square_bottom;
+    draw_square_start();
 }
 
 void common_obj::apply_id_rule()
@@ -115,6 +186,7 @@ void common_obj::apply_id_rule()
         // may have arrived (a browser fetches them late).
         is_square_drawn = sp && sp->image && host::ctx;
         if (is_square_drawn) square_forgets = host::ctx->sprites.get_forget_count();
+        if (sub_id == 0 || has_flock_) move_flock();
         break;
     case id_banner:
         set_sort(sort_order::banner);

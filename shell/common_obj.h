@@ -1,7 +1,14 @@
 // common_obj: the pictures that stay on screen for the whole run, whatever screen is shown:
 // the two shutter halves, the background, the rising squares, the house-ad banner and the
-// how-to panel. Spawned once at start-up and never retired; each redraws itself every frame
-// from main's shared state and the camera's v_scale (and w_scale, on wide screens).
+// how-to panel. Spawned once at start-up and never retired; each draws itself from main's
+// shared state and the camera's v_scale (and w_scale, on wide screens).
+//
+// The rising squares are the one thing that moves on every screen, so they move as a flock:
+// the first square moves every square, in spawn order, and the others sleep from the end of
+// their first frame on. A frame then costs a few instructions a square instead of a whole
+// frame routine each. The other overlays sleep while nothing they are drawn from changes (the
+// shutter's travel, the camera's scale, the banner, the how-to panel): the first shutter half,
+// the first of them all, watches that for them.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +27,8 @@ public:
     static constexpr int id_rising_square = 3;
     static constexpr int id_banner = 10;
     static constexpr int id_howto = 20;
+    static constexpr float square_top = 1000;      // squares above this re-enter at the bottom
+    static constexpr float square_bottom = -1000;
 
     std::vector<engine::material> _mate;  // from the template; entry 1 for the squares
     float yy = 0;                          // a rising square's position
@@ -32,6 +41,8 @@ public:
     void Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id) override;
     // Fetches the renderer and the materials.
     void on_create() override;
+    // Whether the square is one the first square moves (it sleeps meanwhile).
+    bool is_led() const { return is_led_; }
 
 protected:
     int get_default_order() const override;
@@ -39,12 +50,37 @@ protected:
     int get_generation() const override { return 0; }
     bool is_drawn_as_before() override;
     bool is_retired_by_generation() const override { return false; }
+    int get_sleep_group() const override;
 
 private:
+    // Whether the object watches the other overlays' inputs: the first shutter half.
+    bool is_watcher() const { return id == id_shutter && sub_id == 0; }
     // Draws a new speed and column for a square entering at the bottom.
     void draw_square_start();
-    // Moves a square one frame up (and back to the bottom past the top).
-    void rise_square();
+    // Moves a square one frame up (and back to the bottom past the top). Here, so that the
+    // first square's loop over the flock is a few instructions a square.
+    void rise_square()
+    {
+        yy += spd;
+        if (yy > square_top) reenter_square();
+        engine::vec3& at = get_owner().get_transform().position;
+        at.x = xx;
+        at.y = yy;
+    }
+    // Puts a square past the top back at the bottom, with a new speed and column.
+    void reenter_square();
+    // Whether a square's picture, order, material and tint are set and still good: a frame
+    // then only moves it.
+    bool is_square_set(std::uint32_t forgets) const { return is_square_drawn && square_forgets == forgets; }
+    // The first square's part: takes the other squares into its flock once, and moves those
+    // asleep after it has moved itself.
+    void move_flock();
+
+    std::vector<common_obj*> flock_;  // the first square only: the others, in spawn order
+    bool has_flock_ = false;          // the first square only: the flock has been gathered
+    bool is_led_ = false;             // moved by the first square
+    bool is_flock_set_ = false;       // the first square only: every other is asleep and set
+    std::uint32_t flock_forgets_ = 0; // the forget count they were all set at
 };
 
 }  // namespace quill
