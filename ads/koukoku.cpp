@@ -25,6 +25,21 @@ ad_sdk::utility* koukoku::interUtility = nullptr;
 std::string koukoku::reward_apiID{config::reward_placement_id};
 std::string koukoku::inter_apiID{config::inter_placement_id};
 
+void koukoku::reset_state()
+{
+    is_movie_playOK = false;
+    is_movie_playing = false;
+    is_inter_playing = false;
+    movie_status = status_none;
+    movie_error_code = 0;
+    inter_status = status_none;
+    inter_error_code = 0;
+    rewardUtility = nullptr;
+    interUtility = nullptr;
+    reward_apiID = config::reward_placement_id;
+    inter_apiID = config::inter_placement_id;
+}
+
 namespace {
 
 // ---- Callbacks --------------------------------------------------------------------------

@@ -40,6 +40,8 @@ public:
     static std::string inter_apiID;             // placement id of the interstitial
 
     // ---- Operations ----------------------------------------------------------------------
+    // Puts every field back to what a new process starts with (the SDK's utilities let go).
+    static void reset_state();
     // Finds the SDK's two utilities, sets them up and registers the callbacks.
     static void koukoku_init();
     // Releases the SDK's resources.

@@ -2,6 +2,7 @@
 // rewarded video, and the review request that borrows the title's table and objects.
 #include "screens/title_main.h"
 
+#include "screens/title_obj.h"
 #include "ads/koukoku.h"
 #include "engine/scene/context.h"
 #include "progress/player_data.h"
@@ -46,6 +47,16 @@ int title_main::dayly_bonus_step = 0;
 int title_main::dayly_bonus_ctr = 0;
 int title_main::dayly_bonus_type = 0;
 int title_main::dayly_bonus_retry = 0;
+
+void title_main::reset_state()
+{
+    screen.reset_state();
+    dayly_bonus_step = 0;
+    dayly_bonus_ctr = 0;
+    dayly_bonus_type = 0;
+    dayly_bonus_retry = 0;
+    title_obj::forget_watch();
+}
 
 // ---- Title ------------------------------------------------------------------------------
 

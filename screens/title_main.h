@@ -58,6 +58,9 @@ public:
     static int dayly_bonus_type;                   // 1 after a watched video: 4 hints
     static int dayly_bonus_retry;                  // 1 after a video failed: lock the button
 
+    // Puts the title's state back to what a new process starts with.
+    static void reset_state();
+
     // ---- Title ---------------------------------------------------------------------------
     // Builds the title and starts the music.
     static void title_main_init();

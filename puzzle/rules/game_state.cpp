@@ -11,4 +11,15 @@ int gamemain_state::result_bonus_ctr = 0;
 stage_data gamemain_state::stage_data_work;
 int gamemain_state::anime_ctr = 0;
 
+void gamemain_state::reset_state()
+{
+    is_clear = false;
+    is_playend = false;
+    is_result = false;
+    result_bonus_step = 0;
+    result_bonus_ctr = 0;
+    stage_data_work = stage_data{};
+    anime_ctr = 0;
+}
+
 }  // namespace quill

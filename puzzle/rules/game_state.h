@@ -17,6 +17,9 @@ public:
     static int result_bonus_ctr;           // frames in the current bonus phase
     static stage_data stage_data_work;     // the one stage record, refilled every game
     static int anime_ctr;                  // counts every step, never reset
+
+    // Puts every field back to what a new process starts with (the game must not be running).
+    static void reset_state();
 };
 
 }  // namespace quill

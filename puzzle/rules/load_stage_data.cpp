@@ -22,6 +22,15 @@ std::vector<std::size_t> load_stage_data::word_start;
 int load_stage_data::rowLength = 0;
 int load_stage_data::columnLength = load_stage_data::field_columns;
 
+void load_stage_data::reset_state()
+{
+    textMessage.clear();
+    textWords.clear();
+    word_start.clear();
+    rowLength = 0;
+    columnLength = field_columns;
+}
+
 namespace {
 
 // ---- Text helpers -----------------------------------------------------------------------

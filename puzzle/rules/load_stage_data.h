@@ -48,6 +48,9 @@ public:
     static int rowLength;                            // rows of it
     static int columnLength;                         // most fields a row holds, always 129
 
+    // Forgets the last text read, as a new process starts.
+    static void reset_state();
+
     // Reads stage lv from its text resource into gamemain_state::stage_data_work; a result_ code.
     static int load_stage(int lv);
     // Reads a stage text into gamemain_state::stage_data_work, with the results of load_stage
