@@ -18,6 +18,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "engine/late_sounds.h"
 #include "engine/run_parts.h"
 #include "engine/sdl_audio.h"
 #include "engine/window_loop.h"
@@ -40,6 +41,7 @@ struct web_run {
     renderer_ptr renderer;
     std::unique_ptr<run_core> core;
     std::unique_ptr<window_loop> events;
+    late_sound_backend* sounds = nullptr;  // the run's sound device, which takes sounds that come late
     double last = 0;        // seconds on the page's clock at the last iteration
     frame_clock steps;      // the logic frames due
     long next_frame = 0;    // the next logic frame to run
@@ -90,12 +92,21 @@ void run_iteration(void* arg)
     }
 }
 
-// The page fetches an image that is not in the first download (see scripts/web.sh), puts it
-// into the resource folder and has the cache forget that it was missing.
+// The page fetches the pack of a file that is not in the first download (see scripts/web.sh),
+// puts its files into the resource folder and has the game look for them again.
 void tell_page_image_missing(std::string_view name)
 {
     const std::string text(name);
-    EM_ASM({ if (Module.engine_image_missing) Module.engine_image_missing(UTF8ToString($0)); }, text.c_str());
+    EM_ASM({ if (Module.engine_file_missing) Module.engine_file_missing(UTF8ToString($0)); }, text.c_str());
+}
+
+// Whether the sound NAME comes in one of the page's packs. The game asks for every sound at
+// its start, so they come in the packs' order behind the first frame, not at once.
+bool ask_page_for_sound(std::string_view name)
+{
+    const std::string path = "sound/" + std::string(name);
+    return EM_ASM_INT({ return Module.engine_is_file_coming ? Module.engine_is_file_coming(UTF8ToString($0)) : 0; },
+                      path.c_str()) != 0;
 }
 
 // The page copies the store's folder to IndexedDB.
@@ -166,6 +177,10 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
         SDL_Log("no sound device (%s); playing silently", sound_error.c_str());
         device = std::make_unique<silent_audio_backend>(resource_root + "/sound");
     }
+    // The sounds stream in after the first frame (web/page.js).
+    auto late = std::make_unique<late_sound_backend>(std::move(device), ask_page_for_sound);
+    r->sounds = late.get();
+    device = std::move(late);
 
     // The page has filled SDL's preference folder from IndexedDB before main() ran. The
     // folder's lock file means nothing to a browser's tabs, which share one IndexedDB; the
@@ -212,8 +227,13 @@ EMSCRIPTEN_KEEPALIVE const char* engine_get_state(engine::web_run* run)
 // The number of the logic frame run last.
 EMSCRIPTEN_KEEPALIVE double engine_get_frame(engine::web_run* run) { return static_cast<double>(run->core->game_session.get_context().frame); }
 
-// The images the page has just put into the resource folder are looked for again.
-EMSCRIPTEN_KEEPALIVE void engine_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
+// The files the page has just put into the resource folder are looked for again: the
+// pictures at their next lookup, the sounds now.
+EMSCRIPTEN_KEEPALIVE void engine_take_arrived_files(engine::web_run* run)
+{
+    run->core->game_session.sprites.forget_missing();
+    run->sounds->load_arrived();
+}
 
 // Until the image NAME has come, the image STAND_IN is drawn in its place.
 EMSCRIPTEN_KEEPALIVE void engine_set_image_stand_in(engine::web_run* run, const char* name, const char* stand_in)
