@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace quill::ad_sdk {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/camera.h"
-#include "engine/context.h"
-#include "engine/sprite.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/context.h"
+#include "engine/scene/sprite.h"
 #include "shell/image_names.h"
 
 namespace quill {

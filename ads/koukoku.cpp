@@ -7,7 +7,7 @@
 
 #include "ads/ad_config.h"
 #include "ads/ad_sdk.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
 

@@ -9,7 +9,7 @@
 #endif
 
 #include "ads/ad_standin.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "app/main_table.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"

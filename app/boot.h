@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "engine/app.h"
+#include "engine/run/app.h"
 
 namespace quill {
 

@@ -1,6 +1,6 @@
 // Quill's entry point: the engine's program on the game's hooks.
 #include "app/boot.h"
-#include "engine/app.h"
+#include "engine/run/app.h"
 
 int main(int argc, char** argv)
 {

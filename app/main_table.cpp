@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ads/koukoku.h"
-#include "engine/prefab.h"
+#include "engine/scene/prefab.h"
 #include "progress/player_data.h"
 #include "puzzle/quill_obj.h"
 #include "screens/custom_setting.h"

@@ -3,7 +3,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/benchmarks.h"
-#include "engine/draw_list.h"
+#include "engine/scene/draw_list.h"
 #include "puzzle/quill_main.h"
 #include "screens/gamemain.h"
 #include "shell/state/main.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/camera.h"
-#include "engine/pointer_script.h"
+#include "engine/scene/camera.h"
+#include "engine/run/pointer_script.h"
 
 namespace {
 

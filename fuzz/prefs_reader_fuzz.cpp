@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "engine/prefs_store.h"
-#include "engine/services.h"
+#include "engine/services/prefs_store.h"
+#include "engine/services/services.h"
 
 namespace {
 

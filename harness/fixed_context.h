@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app.h"
-#include "engine/session.h"
+#include "engine/run/app.h"
+#include "engine/run/session.h"
 #include "harness/fixed_services.h"
 
 namespace harness {

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/clocks.h"
+#include "engine/services/clocks.h"
 #include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
 #include "engine/core/resource_file.h"

@@ -17,13 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/scene/audio.h"
 #include "engine/core/date_time.h"
-#include "engine/platform_services.h"
-#include "engine/prefs_store.h"
-#include "engine/scene.h"
-#include "engine/services.h"
-#include "engine/sprite.h"
+#include "engine/services/platform_services.h"
+#include "engine/services/prefs_store.h"
+#include "engine/scene/scene.h"
+#include "engine/services/services.h"
+#include "engine/scene/sprite.h"
 
 namespace harness {
 

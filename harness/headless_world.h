@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/app.h"
-#include "engine/random.h"
-#include "engine/session.h"
+#include "engine/run/app.h"
+#include "engine/services/random.h"
+#include "engine/run/session.h"
 #include "harness/fixed_services.h"
 
 namespace harness {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "progress/hint_count.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 
 namespace quill {
 

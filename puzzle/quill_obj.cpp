@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "puzzle/quill_main.h"
 #include "puzzle/rules/game_state.h"
 #include "shell/image_names.h"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/context.h"
-#include "engine/prefab.h"
+#include "engine/scene/context.h"
+#include "engine/scene/prefab.h"
 #include "screens/gamemain.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"

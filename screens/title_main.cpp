@@ -3,7 +3,7 @@
 #include "screens/title_main.h"
 
 #include "ads/koukoku.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "progress/player_data.h"
 #include "shell/config.h"
 #include "shell/state/host.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/context.h"
-#include "engine/prefab.h"
+#include "engine/scene/context.h"
+#include "engine/scene/prefab.h"
 #include "shell/state/host.h"
 #include "shell/image_names.h"
 #include "shell/state/main.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/types.h"
+#include "engine/core/types.h"
 #include "shell/screen_object.h"
 
 namespace quill {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/context.h"
-#include "engine/gui.h"
+#include "engine/scene/context.h"
+#include "engine/scene/gui.h"
 #include "shell/common_obj.h"
 #include "shell/config.h"
 #include "shell/main_calls.h"

@@ -1,8 +1,8 @@
 // The camera fit.
 #include "shell/maincamera.h"
 
-#include "engine/camera.h"
-#include "engine/context.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/context.h"
 #include "shell/state/host.h"
 
 namespace quill {

@@ -4,7 +4,7 @@
 // at once.
 #pragma once
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 class camera;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"

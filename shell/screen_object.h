@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene.h"
-#include "engine/types.h"
+#include "engine/scene/scene.h"
+#include "engine/core/types.h"
 
 namespace quill {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/context.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/context.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 class audio_clip;

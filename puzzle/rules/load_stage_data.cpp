@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "puzzle/rules/game_state.h"
 #include "shell/state/host.h"
 #include "shell/state/log.h"

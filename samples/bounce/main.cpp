@@ -7,8 +7,8 @@
 //     bounce --headless --frames 120 --resources samples/bounce/resources --state-out state.txt
 #include <ostream>
 
-#include "engine/app.h"
-#include "engine/context.h"
+#include "engine/run/app.h"
+#include "engine/scene/context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // services through it, and a test swaps in a context of fixed services.
 #pragma once
 
-#include "engine/context.h"
+#include "engine/scene/context.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // Where the game's log lines go.
 #include "shell/state/log.h"
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 
 namespace quill {
 

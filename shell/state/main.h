@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/date_time.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace quill {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "harness/headless_world.h"
 #include "puzzle/rules/game_state.h"
 #include "shell/screen_object.h"

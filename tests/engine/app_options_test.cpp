@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "app/boot.h"
-#include "engine/app.h"
+#include "engine/run/app.h"
 
 namespace {
 

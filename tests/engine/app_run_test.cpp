@@ -17,11 +17,11 @@
 #include <filesystem>
 #include <ostream>
 
-#include "engine/app.h"
-#include "engine/gui.h"
-#include "engine/prefs_store.h"
+#include "engine/run/app.h"
+#include "engine/scene/gui.h"
+#include "engine/services/prefs_store.h"
 #include "engine/scratch_folder.h"
-#include "engine/window_loop.h"
+#include "engine/run/window_loop.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "engine/audio.h"
+#include "engine/scene/audio.h"
 #include "engine/scratch_folder.h"
 #include "packed_reader.h"
 

@@ -1,7 +1,7 @@
 // Pixel <-> virtual conversion of the orthographic camera on the screen shapes that matter.
 #include <gtest/gtest.h>
 
-#include "engine/camera.h"
+#include "engine/scene/camera.h"
 
 namespace {
 

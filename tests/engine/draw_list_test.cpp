@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/draw_list.h"
-#include "engine/prefab.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 
 namespace {
 

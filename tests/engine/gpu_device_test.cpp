@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scratch_folder.h"
-#include "engine/sdl_video.h"
+#include "engine/sdl/sdl_video.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <SDL_image.h>
 
 #include "engine/core/image_file.h"
-#include "engine/prefab.h"
-#include "engine/scene.h"
-#include "engine/sdl_video.h"
-#include "engine/sprite.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/sdl/sdl_video.h"
+#include "engine/scene/sprite.h"
 #include "offscreen_canvas.h"
 #include "packed_reader.h"
 #include "scratch_folder.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "engine/audio.h"
-#include "engine/late_sounds.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/late_sounds.h"
 
 namespace {
 

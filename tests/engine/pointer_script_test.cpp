@@ -2,8 +2,8 @@
 // player turns it into the pointer of each frame through the camera.
 #include <gtest/gtest.h>
 
-#include "engine/camera.h"
-#include "engine/pointer_script.h"
+#include "engine/scene/camera.h"
+#include "engine/run/pointer_script.h"
 
 namespace {
 

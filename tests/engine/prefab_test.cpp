@@ -2,9 +2,9 @@
 // once and remembers a missing one.
 #include <gtest/gtest.h>
 
-#include "engine/prefab.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "engine/scratch_folder.h"
 
 namespace {

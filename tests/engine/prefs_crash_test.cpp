@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 
-#include "engine/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "engine/scratch_folder.h"
 
 namespace {

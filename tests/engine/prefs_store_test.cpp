@@ -10,7 +10,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "engine/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "engine/scratch_folder.h"
 
 namespace {

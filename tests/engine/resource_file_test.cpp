@@ -15,13 +15,13 @@
 
 #include <SDL.h>
 
-#include "engine/audio.h"
+#include "engine/scene/audio.h"
 #include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
 #include "engine/core/resource_file.h"
 #include "engine/scratch_folder.h"
-#include "engine/sdl_audio.h"
-#include "engine/sdl_video.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_video.h"
 #include "offscreen_canvas.h"
 
 namespace {

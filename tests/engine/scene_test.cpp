@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui.h"
-#include "engine/prefab.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/scene/gui.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/audio.h"
+#include "engine/scene/audio.h"
 #include "engine/scratch_folder.h"
-#include "engine/sdl_audio.h"
+#include "engine/sdl/sdl_audio.h"
 
 namespace {
 

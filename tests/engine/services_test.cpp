@@ -14,10 +14,10 @@
 #include <optional>
 #include <set>
 
-#include "engine/clocks.h"
+#include "engine/services/clocks.h"
 #include "engine/core/file_text.h"
-#include "engine/platform_services.h"
-#include "engine/random.h"
+#include "engine/services/platform_services.h"
+#include "engine/services/random.h"
 #include "engine/scratch_folder.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/draw_list.h"
+#include "engine/scene/draw_list.h"
 #include "engine/core/png_header.h"
-#include "engine/sdl_video.h"
+#include "engine/sdl/sdl_video.h"
 #include "offscreen_canvas.h"
 #include "scratch_folder.h"
 

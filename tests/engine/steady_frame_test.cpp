@@ -12,12 +12,12 @@
 
 #include <SDL.h>
 
-#include "engine/camera.h"
-#include "engine/draw_list.h"
-#include "engine/prefab.h"
-#include "engine/scene.h"
-#include "engine/sdl_video.h"
-#include "engine/sprite.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/sdl/sdl_video.h"
+#include "engine/scene/sprite.h"
 #include "offscreen_canvas.h"
 
 namespace {

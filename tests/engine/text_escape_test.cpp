@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "engine/app.h"
-#include "engine/platform_services.h"
+#include "engine/run/app.h"
+#include "engine/services/platform_services.h"
 #include "engine/core/text_escape.h"
 #include "scratch_folder.h"
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/core/image_file.h"
-#include "engine/prefab.h"
-#include "engine/sdl_audio.h"
+#include "engine/scene/prefab.h"
+#include "engine/sdl/sdl_audio.h"
 #include "shell/image_names.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "engine/scratch_folder.h"
 #include "progress/player_data.h"
 #include "puzzle/rules/load_stage_data.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "shell/state/main.h"
 #include "sound/se_manager.h"
 #include "support/test_context.h"

@@ -8,7 +8,7 @@
 
 #include "ads/ad_sdk.h"
 #include "ads/koukoku.h"
-#include "engine/context.h"
+#include "engine/scene/context.h"
 #include "progress/player_data.h"
 #include "screens/screen_probe.h"
 #include "screens/title_main.h"

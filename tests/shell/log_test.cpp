@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "shell/state/log.h"
 
 namespace quill {

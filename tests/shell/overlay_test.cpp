@@ -7,7 +7,7 @@
 
 #include "engine/core/image_file.h"
 #include "engine/core/png_header.h"
-#include "engine/prefab.h"
+#include "engine/scene/prefab.h"
 #include "shell/common_obj.h"
 #include "shell/state/main.h"
 #include "shell/maincamera.h"

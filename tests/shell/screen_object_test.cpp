@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/prefab.h"
+#include "engine/scene/prefab.h"
 #include "shell/state/main.h"
 #include "shell/screen_object.h"
 #include "support/test_context.h"

@@ -1,7 +1,7 @@
 // The two sound players and the sound switch.
 #include <gtest/gtest.h>
 
-#include "engine/audio.h"
+#include "engine/scene/audio.h"
 #include "shell/main_calls.h"
 #include "shell/state/main.h"
 #include "sound/se_manager.h"

@@ -2,13 +2,15 @@
 """Reads every #include "..." of the game's sources and fails on one that points against the
 folders' order:
 
-    engine/core/ -> engine/ -> shell/state/ -> shell/ -> sound/, progress/, ads/
+    engine/core/ -> engine/services/ -> engine/scene/ -> engine/sdl/ -> engine/run/ -> engine/
+        -> shell/state/ -> shell/ -> sound/, progress/, ads/
         -> puzzle/rules/ -> puzzle/ -> screens/ -> app/
 
 A game folder includes only itself and the folders before it; sound/, progress/ and ads/
-include none of one another. The three sub-folders with a rank of their own (the engine's
-pure core, the shell's shared state, the puzzle's rules) sit below the rest of their folder:
-the folder may include them, they may not include the rest of it. harness/ and samples/ know
+include none of one another. The sub-folders with a rank of their own (the engine's parts, the
+shell's shared state, the puzzle's rules) sit below the rest of their folder: the folder may
+include them, they may not include the rest of it. Inside the engine the pure core is at the
+bottom and the loops that run a game on top. harness/ and samples/ know
 no game: they include the engine only (and themselves). tests/, tools/, bench/ and fuzz/ may include anything, and no game
 folder includes them (or harness/, samples/).
 
@@ -23,8 +25,9 @@ import sys
 
 # The rank of each game folder (and ranked sub-folder); a folder may include ranks below its
 # own, and its own folder.
-GAME_RANKS = {"engine/core": 0, "engine": 1, "shell/state": 2, "shell": 3, "sound": 4, "progress": 4, "ads": 4,
-              "puzzle/rules": 5, "puzzle": 6, "screens": 7, "app": 8}
+GAME_RANKS = {"engine/core": 0, "engine/services": 1, "engine/scene": 2, "engine/sdl": 3, "engine/run": 4,
+              "engine": 5, "shell/state": 6, "shell": 7, "sound": 8, "progress": 8, "ads": 8,
+              "puzzle/rules": 9, "puzzle": 10, "screens": 11, "app": 12}
 # Folders outside the game: they may include any game folder, and none of the game's includes them.
 FREE_FOLDERS = {"tests", "tools", "bench", "fuzz"}
 # The harness builds engines for the tests and tools, the samples are games of their own on the

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/random.h"
+#include "engine/services/random.h"
 #include "engine/core/text_escape.h"
 #include "progress/hint_count.h"
 #include "progress/player_data.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/random.h"
+#include "engine/services/random.h"
 #include "shell/state/main.h"
 #include "tools/soak/soak.h"
 

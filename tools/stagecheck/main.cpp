@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/file_text.h"
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "engine/core/text_escape.h"
 #include "shell/state/log.h"
 #include "tools/stagecheck/stagecheck.h"
