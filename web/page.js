@@ -1,7 +1,8 @@
 // The page's side of Quill's browser build. It sets up emscripten's Module, downloads the
 // game (showing the splash's progress, and saying so with a retry when a download fails),
 // and gives the game what only a page can:
-//   - the address's options (?ads=MODE&seed=N&now=T&trace=1) as the game's command line;
+//   - the address's options (?ads=MODE&seed=N&now=T&trace=1) as the game's command line, and
+//     ?log=1, which writes the game's ordinary log to the console;
 //   - the saves: SDL's preference folder (/libsdl/quill/quill) is a memory folder, filled
 //     from IndexedDB (saves.js) before main() runs and copied back after every flush of the
 //     store, when the page is hidden and when it goes; a copy that fails is tried again and
@@ -499,11 +500,23 @@
 
   // ---- Module --------------------------------------------------------------------------------
   // SDL writes its log to stderr with a priority in front; only what is not the game's own
-  // ordinary log is shown as an error.
+  // ordinary log is shown as an error. The ordinary log says a line for every object a new
+  // screen makes: written to the console one by one, they held a slow phone's page for
+  // half a second at each screen, so they are kept in window.quill.log_lines (the latest
+  // ones) and reach the console only when the address asks for them (?log=1).
+  const log_to_console = params.get('log') === '1';
+  const kept_log_lines = 2000;
   function print_err(text) {
-    if (/^(INFO|DEBUG|VERBOSE): /.test(text)) console.log(text);
-    else if (/^WARN: /.test(text)) console.warn(text);
-    else console.error(text);
+    if (/^(INFO|DEBUG|VERBOSE): /.test(text)) {
+      const lines = window.quill.log_lines;
+      lines.push(text);
+      if (lines.length > 2 * kept_log_lines) lines.splice(0, lines.length - kept_log_lines);
+      if (log_to_console) console.log(text);
+    } else if (/^WARN: /.test(text)) {
+      console.warn(text);
+    } else {
+      console.error(text);
+    }
   }
 
   const Module = window.Module = {
@@ -571,6 +584,7 @@
     later_images_cached: false,  // every language's pictures are in the offline copy
     streamed: false,           // every streamed pack came in after the first frame
     packs_in: [],              // the packs in, in the order they came
+    log_lines: [],             // the game's latest ordinary log lines
     state() { return run ? Module.UTF8ToString(Module._engine_get_state(run)) : ''; },
     trace() {
       if (!tracing || !run) return '';

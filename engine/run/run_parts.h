@@ -131,6 +131,7 @@ struct run_core {
     sprite_drawer drawer;
     std::vector<draw_item> draw_list;
     bool keep_images;                          // --keep-images: pictures never give their memory back
+    double pixel_budget_ms = 0;                // a frame's time for reading pictures (0: all it shows)
     std::ofstream state;                       // --state-out, written at the end
 };
 

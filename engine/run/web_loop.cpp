@@ -153,6 +153,10 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     // The window is the canvas at its CSS size; with high density allowed, its buffer has
     // the device's pixels, and as the page lays the canvas out (the whole viewport), SDL
     // keeps the buffer at that size through resizes and turns of the phone.
+    // The renderer draws sprites in order and never tests depth: a canvas without a depth
+    // buffer leaves a phone's GPU (and the page's compositing) a whole buffer less per frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     double css_w = 360, css_h = 640;
     emscripten_get_element_css_size("#canvas", &css_w, &css_h);
     r->window.reset(SDL_CreateWindow(names.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -191,6 +195,9 @@ int run_web(const app_options& opt, game_hooks& game, const std::string& resourc
     const std::uint64_t seed = opt.has_seed ? opt.seed : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
     r->core = std::make_unique<run_core>(opt, resource_root, data_folder, r->renderer.get(),
                                          SDL_GetWindowPixelFormat(r->window.get()), on_cpu, std::move(device), seed);
+    // A slow phone decodes a new screen's pictures for longer than a frame lasts: spread over
+    // a few frames, they keep the page answering its touches meanwhile.
+    r->core->pixel_budget_ms = 12;
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
     r->core->os.set_kind(ask_page_platform_kind());

@@ -116,14 +116,17 @@ void late_sound_backend::set_paused(bool paused)
 
 int late_sound_backend::load_arrived()
 {
+    // Only what a waiting voice needs is loaded now; the rest at its first play, so that the
+    // arrival of every effect at once is not one long decode.
     int loaded = 0;
-    for (late_clip* clip : state_->clips)
-        if (!clip->loaded && load_late(*clip)) ++loaded;
-    if (loaded == 0) return 0;
     bool started = false;
     for (voice_entry& e : state_->loops) {
-        if (!e.waiting || !e.waiting->loaded) continue;
-        e.device = device_->play_voice(*e.waiting->loaded, true);
+        if (!e.waiting) continue;
+        late_clip& clip = *const_cast<late_clip*>(e.waiting);
+        const bool had_it = clip.loaded != nullptr;
+        if (!load_late(clip)) continue;
+        loaded += had_it ? 0 : 1;
+        e.device = device_->play_voice(*clip.loaded, true);
         e.waiting = nullptr;
         started = true;
     }

@@ -29,10 +29,10 @@ public:
     int play_voice(const audio_clip& clip, bool loop) override;
     void stop_voice(int voice) override;
     void set_paused(bool paused) override;
-    // Loads the late clips whose files have come since, and starts the looped voices that
-    // were waiting for them; the number of clips loaded.
+    // Starts the looped voices whose files have come since (the other late clips load at
+    // their first play); the number of clips loaded.
     int load_arrived();
-    // Late clips whose files have not come yet.
+    // Late clips not loaded yet.
     int get_waiting_count() const;
 
 private:

@@ -70,9 +70,10 @@ TEST_F(late_sounds_test, a_looped_voice_waits_for_its_file_and_one_shots_before_
     EXPECT_EQ(sounds.load_arrived(), 0);  // nothing has come yet
 
     log.files = {"bgm_00", "se_00"};
-    EXPECT_EQ(sounds.load_arrived(), 2);
+    EXPECT_EQ(sounds.load_arrived(), 1);  // the effect waits for its first play
     EXPECT_EQ(get_playing(), (std::vector<std::string>{"bgm_00"}));  // the music, from its start
     EXPECT_TRUE(log.looped[0]);
+    EXPECT_EQ(sounds.get_waiting_count(), 1);
     source.play_one_shot(effect.get());
     EXPECT_EQ(get_playing(), (std::vector<std::string>{"bgm_00", "se_00"}));
     source.stop();  // the source's handles reach the device's voices

@@ -138,7 +138,8 @@ async function main() {
       ['slow_first_visit', () => play_slow_first_visit(browser, base, server)],
       ['slow_4g', () => play_slow_4g(browser, base)],
       ['update', () => play_update(browser)],
-      ['cheap_phone', () => play_cheap_phone(browser, base)],
+      ['cheap_phone', () => play_cheap_phone(browser, base, 4, '001')],
+      ['cheap_phone_6x', () => play_cheap_phone(browser, base, 6, '246')],
     ];
     for (const [name, run] of runs) if (only === null || only === name) await run();
   } finally {
@@ -800,11 +801,13 @@ const get_percentile = (values, p) => {
 // (calls of its buffer further apart than two buffers) and the time from a move reaching the
 // page to the end of the loop iteration that drew the frame which read it. Only reported: the
 // figures are the machine's, not a phone's.
-async function play_cheap_phone(browser, base) {
+// The same at 6x over stage 246 (the largest), played in stage 1's place as the benchmark
+// does: the logic frames a second while the finger drags there.
+async function play_cheap_phone(browser, base, rate, stage) {
   const context = await browser.createBrowserContext();
-  const page = await open_phone_page(context, 'cheap phone');
+  const page = await open_phone_page(context, `cheap phone at ${rate}x`);
   await page.evaluateOnNewDocument(install_timing_watch);
-  await page.emulateCPUThrottling(4);
+  await page.emulateCPUThrottling(rate);
   const pl = make_player(page);
   await pl.load(base + '?ads=never&seed=11');
   await pl.wait_state('main.step', 'custom', 'cheap phone: first launch');
@@ -812,6 +815,8 @@ async function play_cheap_phone(browser, base) {
   await pl.tap(settings_back);
   await pl.wait_state('main.step', 'title', 'cheap phone: the title');
   await pl.wait_frames(30);
+  const stage_file = path.join(root, 'resources', 'Text', stage + '.txt');
+  await page.evaluate((text) => window.Module.FS.writeFile('/resources/Text/001.txt', text), fs.readFileSync(stage_file, 'utf8'));
   await pl.tap(play_button);
   await pl.wait_state('main.now_disp_info', '0', 'cheap phone: how-to panel 0');
   await pl.wait_frames(70);
@@ -822,28 +827,30 @@ async function play_cheap_phone(browser, base) {
   // Each loop iteration that ran a logic frame takes the moves that came before it began.
   await page.evaluate(() => {
     window.touch_to_frame = [];
-    let waiting = [], last_frame = window.quill.frame();
-    Module.preMainLoop = () => { waiting = window.touch_moves.splice(0); };
+    window.iteration_ms = [];  // how long each loop iteration that ran a logic frame took
+    let waiting = [], last_frame = window.quill.frame(), began = 0;
+    Module.preMainLoop = () => { waiting = window.touch_moves.splice(0); began = performance.now(); };
     Module.postMainLoop = () => {
       const f = window.quill.frame();
       if (f === last_frame) { window.touch_moves.unshift(...waiting); return; }
       last_frame = f;
       const now = performance.now();
+      window.iteration_ms.push(now - began);
       for (const t of waiting) window.touch_to_frame.push(now - t);
     };
   });
-  const answer = read_answer_points(path.join(root, 'resources', 'Text', '001.txt'));
+  const answer = read_answer_points(stage_file);
   const a = to_css(answer[0]), b = to_css(answer[1]);
   await page.touchscreen.touchStart(a.x, a.y);
   await pl.wait_frames(4);
-  const drag_from = await page.evaluate(() => performance.now());
+  const [drag_from, frame_from] = await page.evaluate(() => [performance.now(), window.quill.frame()]);
   for (let i = 0; ; ++i) {
     const s = (i % 40) / 20, k = s <= 1 ? s : 2 - s;  // there and back along the first line
     await page.touchscreen.touchMove(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k);
     await new Promise((resolve) => setTimeout(resolve, 16));
     if ((await page.evaluate(() => performance.now())) - drag_from > 5000) break;
   }
-  const f = await page.evaluate((from) => {
+  const f = await page.evaluate((from, first_frame) => {
     const to = performance.now();
     const calls = window.sound_calls.filter((t) => t >= from && t <= to);
     let gaps = 0;
@@ -851,19 +858,23 @@ async function play_cheap_phone(browser, base) {
     const late = window.long_tasks.filter((t) => t.start >= window.quill.first_frame_ms);
     return { gaps, calls: calls.length, buffer_ms: window.sound_buffer_ms, seconds: (to - from) / 1000,
              first_frame_ms: window.quill.first_frame_ms, touch_to_frame: window.touch_to_frame,
-             long_tasks: late.filter((t) => t.duration > 200).length,
+             long_tasks: late.filter((t) => t.duration > 200).length, iteration_ms: window.iteration_ms,
+             long_list: late.filter((t) => t.duration > 200)
+               .map((t) => `+${((t.start - window.quill.first_frame_ms) / 1000).toFixed(1)} s ${t.duration.toFixed(0)} ms`),
              longest_task: Math.max(0, ...late.map((t) => t.duration)),
-             frames: window.quill.frame() };
-  }, drag_from);
+             frames_a_second: (window.quill.frame() - first_frame) / ((to - from) / 1000) };
+  }, drag_from, frame_from);
   await page.touchscreen.touchEnd();
   await page.emulateCPUThrottling(1);
   check(f.calls > 0, `cheap phone: the sound plays during the drag (${f.calls} buffers)`);
-  console.log(`\nfigures at 4x CPU throttling: first frame ${f.first_frame_ms.toFixed(0)} ms; ` +
+  console.log(`\nfigures at ${rate}x CPU throttling, stage ${stage}: first frame ${f.first_frame_ms.toFixed(0)} ms; ` +
               `${f.long_tasks} long tasks over 200 ms after it (the longest ${f.longest_task.toFixed(0)} ms); ` +
-              `dragging for ${f.seconds.toFixed(1)} s: ${f.gaps} sound gaps longer than two buffers ` +
+              `dragging for ${f.seconds.toFixed(1)} s: ${f.frames_a_second.toFixed(1)} logic frames a second, ${f.gaps} sound gaps longer than two buffers ` +
               `(${f.calls} buffers of ${f.buffer_ms.toFixed(1)} ms), touch to frame p50 ` +
               `${get_percentile(f.touch_to_frame, 50).toFixed(0)} ms, p90 ` +
-              `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves)`);
+              `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves), ` +
+              `a loop iteration p50 ${get_percentile(f.iteration_ms, 50).toFixed(0)} ms, ` +
+              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}`);
   await context.close();
 }
 
