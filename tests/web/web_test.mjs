@@ -698,7 +698,7 @@ async function open_throttled_phone(browser, name, speed) {
 // a download that fails says so and offers a retry, which then starts the game.
 async function play_slow_first_visit(browser, base, server) {
   const { context, pl, network } = await open_throttled_phone(browser, 'slow network',
-                                                             { latency: 150, down: 1000000, up: 100000 });
+                                                             { latency: 150, down: 300000, up: 100000 });
   await pl.page.goto(base + '?ads=never', { waitUntil: 'domcontentloaded' });
   await new Promise((resolve) => setTimeout(resolve, 1500));
   const early = await pl.page.evaluate(() => ({
@@ -859,7 +859,7 @@ async function play_cheap_phone(browser, base, rate, stage) {
     return { gaps, calls: calls.length, buffer_ms: window.sound_buffer_ms, seconds: (to - from) / 1000,
              first_frame_ms: window.quill.first_frame_ms, touch_to_frame: window.touch_to_frame,
              long_tasks: late.filter((t) => t.duration > 200).length, iteration_ms: window.iteration_ms,
-             long_list: late.filter((t) => t.duration > 200)
+             long_list: late.filter((t) => t.duration > 200).slice(0, 8)
                .map((t) => `+${((t.start - window.quill.first_frame_ms) / 1000).toFixed(1)} s ${t.duration.toFixed(0)} ms`),
              longest_task: Math.max(0, ...late.map((t) => t.duration)),
              frames_a_second: (window.quill.frame() - first_frame) / ((to - from) / 1000) };
@@ -874,7 +874,7 @@ async function play_cheap_phone(browser, base, rate, stage) {
               `${get_percentile(f.touch_to_frame, 50).toFixed(0)} ms, p90 ` +
               `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves), ` +
               `a loop iteration p50 ${get_percentile(f.iteration_ms, 50).toFixed(0)} ms, ` +
-              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}`);
+              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}${f.long_tasks > 8 ? ', …' : ''}`);
   await context.close();
 }
 
