@@ -341,6 +341,7 @@
     for (const [file] of pack.files) pack_of.set(file.replace(/(@[^/]*)?\.[a-z]+$/, ''), pack);
   }
   let streaming = false;  // the streamed packs are being fetched in their order
+  let offline_noted = false;  // the player has been told that some files wait for the network
 
   // Writes a fetched pack's files into the resource folder.
   function unpack(pack, buffer) {
@@ -370,8 +371,11 @@
     pack.arriving = (online ? Promise.resolve(true) : is_pack_cached(pack)).then((reachable) => {
       if (!reachable) {
         pack.state = 'waiting';
-        show_note('Some of the game\'s pictures and sounds come once the phone is online; until then it ' +
-                  'plays without them' + (pack.name.startsWith('lang-') ? ' (the first language\'s are shown)' : '') + '.');
+        if (!offline_noted) {
+          offline_noted = true;
+          show_note('Some of the game\'s pictures and sounds come once the phone is online; until then it ' +
+                    'plays without them (another language\'s pictures: the first language\'s are shown).');
+        }
         return undefined;
       }
       return fetch(pack.file)
@@ -417,6 +421,7 @@
   function is_file_coming(path) { return pack_of.has(path); }
 
   window.addEventListener('online', () => {
+    offline_noted = false;
     for (const pack of pack_list) if (pack.state === 'waiting') { pack.state = 'out'; fetch_pack(pack); }
   });
 
