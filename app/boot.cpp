@@ -51,6 +51,9 @@ void game_boot::write_state(std::ostream& out) { write_state_dump(out); }
 void game_boot::detach_game(engine::context& ctx)
 {
     if (host::ctx != &ctx) return;
+    // The sound objects die with the scene; a game attached later must not reach them.
+    main::se = nullptr;
+    main::bgm = nullptr;
     set_log_sink(nullptr);
     host::ctx = nullptr;
 }

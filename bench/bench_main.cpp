@@ -50,6 +50,8 @@ constexpr target targets[] = {
     {"process/title_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"process/hold_1500_frames", "peak_rss_mb", 50, "MB", true},
     {"callgrind/play_frame", "instructions_per_frame", 20000, "instructions", true},
+    // 0.6 times the 171.2 M of the round before (docs/performance.md)
+    {"callgrind/drawn_frame", "instructions", 102.7e6, "instructions", true},
     {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},
     {"window/memory_and_start", "title_peak_mb", 40, "MB"},
     {"window/memory_and_start", "hold_peak_mb", 45, "MB"},
@@ -88,6 +90,7 @@ void register_benchmarks()
     whole("process/hold_1500_frames", measure_hold_memory);
     whole("callgrind/play_frame", measure_play_instructions);
     whole("callgrind/play_frame_3_lines", measure_small_play_instructions);
+    whole("callgrind/drawn_frame", measure_drawn_frame_instructions);
     whole("callgrind/title_frame", measure_title_instructions);
     whole("callgrind/stage_select_frame", measure_stage_select_instructions);
     whole("window/cpu_largest_stage", measure_window_cpu);

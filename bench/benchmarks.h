@@ -47,6 +47,9 @@ void measure_hold_memory(benchmark::State& state);
 // Instructions of one logic frame of the play screen under callgrind: the largest stage as
 // stage 1, eight moves drawn by touch and the finger held (counter: instructions_per_frame).
 void measure_play_instructions(benchmark::State& state);
+// Instructions of drawing one headless frame of the largest stage's play, eight moves drawn
+// and the finger held: the drawer alone, under callgrind (counter: instructions).
+void measure_drawn_frame_instructions(benchmark::State& state);
 // The same for stage 1 of the pack (three lines), the start point held; also its share of
 // the largest stage's frame (counters: instructions_per_frame, share_of_largest).
 void measure_small_play_instructions(benchmark::State& state);

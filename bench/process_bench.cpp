@@ -345,10 +345,13 @@ void measure_lean_memory(benchmark::State& state, const std::string& kind, bool 
     state.counters["peak_rss_mb"] = static_cast<double>(peak_kib) / 1024.0;
 }
 
-// The instructions callgrind counts for a whole run, or -1.
-double count_instructions(const std::string& valgrind, std::vector<std::string> args, const std::string& out_file)
+// The instructions callgrind counts for a whole run, or -1; only within the function
+// collect names (and what it calls), when one is named.
+double count_instructions(const std::string& valgrind, std::vector<std::string> args, const std::string& out_file,
+                          const std::string& collect = "")
 {
     args.insert(args.begin(), {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out_file});
+    if (!collect.empty()) args.insert(args.begin() + 3, "--toggle-collect=" + collect);
     if (run_process(args).status != 0) return -1;
     std::ifstream in(out_file);
     std::string line;
@@ -462,6 +465,37 @@ void measure_play_instructions(benchmark::State& state)
     double per_frame = -1;
     for (auto _ : state) per_frame = count_largest_frame(state, valgrind, scratch);
     if (per_frame >= 0) state.counters["instructions_per_frame"] = per_frame;
+}
+
+void measure_drawn_frame_instructions(benchmark::State& state)
+{
+    const std::string valgrind = find_valgrind(state);
+    if (valgrind.empty()) return;
+    harness::scratch_dir scratch;
+    std::string resources;
+    recorded_play play;
+    if (!prepare_largest_play(state, scratch, callgrind_short, resources, play)) return;
+    double drawn = -1;
+    std::map<std::string, std::string> dump;
+    for (auto _ : state) {
+        // The last frame drawn and nothing else: reading its pictures and writing the PNG
+        // are outside the drawer.
+        std::vector<std::string> args = get_run_args(scratch, play, true, callgrind_short);
+        const std::string shot = scratch.make("quill_bench_shot") + "/last.png";
+        args.insert(args.end(), {"--resources", resources, "--shot", std::to_string(callgrind_short - 1) + ":" + shot});
+        drawn = count_instructions(valgrind, args, scratch.make("quill_bench_cg") + "/callgrind.out",
+                                   "engine::sprite_drawer::draw(*");
+        dump = read_state(*(std::find(args.begin(), args.end(), "--state-out") + 1));
+    }
+    if (drawn <= 0) {
+        state.SkipWithError("callgrind did not run the game");
+        return;
+    }
+    if (dump["quill_main.play_num"] != std::to_string(lean_moves)) {
+        state.SkipWithError("the play of the largest stage did not draw its moves");
+        return;
+    }
+    state.counters["instructions"] = drawn;
 }
 
 void measure_small_play_instructions(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #include "ads/koukoku.h"
 #include "puzzle/quill_obj.h"
@@ -25,7 +26,6 @@ namespace {
 
 // ---- Constants --------------------------------------------------------------------------
 
-constexpr std::string_view obj_template = "quill_obj";
 constexpr std::string_view mask_template = "quill_mask_obj";  // the board's elements
 
 constexpr int growth_frames = 30;    // a drawn move grows for half a second
@@ -40,22 +40,6 @@ constexpr int howto_last_stage = 6;
 constexpr int point_slots = 64;
 constexpr int line_slots = 128;
 constexpr int step_slots = 128;
-
-// ---- Spawning ---------------------------------------------------------------------------
-
-// The screen's spawn: one object of a template, with the page id of this generation.
-void prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x, float y)
-{
-    load_screen_prefab(prefab_name, set_id, set_sub_id, data_id, x, y, quill_main::loop_count);
-}
-
-// One row of the button table and its object.
-void set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w, float h,
-                bool is_button)
-{
-    set_button_row(quill_main::blist, obj_template, quill_main::loop_count, num, name, id, sub_id, x, y, w, h,
-                   is_button);
-}
 
 // ---- Helpers ----------------------------------------------------------------------------
 
@@ -85,7 +69,7 @@ void restart_play()
     if (quill_main::play_num != quill_main::hint_play_num) {
         if (quill_main::restart_count < std::numeric_limits<int>::max()) ++quill_main::restart_count;
         if (quill_main::restart_count % restarts_per_inter == 0) {
-            quill_main::quill_step = quill_main::step_inter_init;
+            quill_main::screen.set_step(quill_main::step_inter_init);
             log_line("koukoku go");
         }
         log_line("koukoku count up ", quill_main::restart_count, "  ", quill_main::restart_count % restarts_per_inter);
@@ -117,7 +101,7 @@ void give_hint()
     quill_main::is_hint = true;
     quill_main::replay_answer();
     log_line("HINT PLAYUP", quill_main::disp_play_num, "  ", quill_main::play_num);
-    quill_main::quill_step = quill_main::step_hint;
+    quill_main::screen.set_step(quill_main::step_hint);
 }
 
 // Runs the action of the pressed row; true when it leaves the stage for the title.
@@ -146,37 +130,61 @@ bool run_button(int row)
 
 // ---- Frame parts ------------------------------------------------------------------------
 
-// The sub-step; true when the title button was pressed.
-bool run_sub_step(int pressed, bool press_on, float press_x, float press_y)
+// The sub-steps get the pressed row and the pointer of the frame; true when the title button
+// was pressed.
+
+bool run_init(int, bool, float, float)
 {
-    std::string& step = quill_main::quill_step;
-    if (step == quill_main::step_init) {
-        step = quill_main::step_play;
-    } else if (step == quill_main::step_play) {
-        if (pressed >= 0) return run_button(pressed);
-        if (quill_main::is_zoom) {
-            quill_main::apply_pan(press_on, press_x, press_y);
-        } else if (press_on) {
-            if (quill_main::apply_touch_rule(press_x, press_y) == touch_result::start_taken)
-                play_se(quill_main::se_start_point);
-        }
-    } else if (step == quill_main::step_hint) {
-        if (quill_main::disp_play_num >= quill_main::play_num) {
-            quill_main::is_hint = false;
-            step = quill_main::step_play;
-        }
-    } else if (step == quill_main::step_inter_init) {
-        koukoku::start_inter_disp();
-        log_line("koukoku start");
-        step = quill_main::step_inter;
-    } else if (step == quill_main::step_inter) {
-        if (!koukoku::now_inter_play()) {
-            log_line("koukou end");
-            step = quill_main::step_play;
-        }
+    quill_main::screen.set_step(quill_main::step_play);
+    return false;
+}
+
+bool run_play(int pressed, bool press_on, float press_x, float press_y)
+{
+    if (pressed >= 0) return run_button(pressed);
+    if (quill_main::is_zoom) {
+        quill_main::apply_pan(press_on, press_x, press_y);
+    } else if (press_on) {
+        if (quill_main::apply_touch_rule(press_x, press_y) == touch_result::start_taken)
+            play_se(quill_main::se_start_point);
     }
     return false;
 }
+
+bool run_hint(int, bool, float, float)
+{
+    if (quill_main::disp_play_num >= quill_main::play_num) {
+        quill_main::is_hint = false;
+        quill_main::screen.set_step(quill_main::step_play);
+    }
+    return false;
+}
+
+bool run_inter_init(int, bool, float, float)
+{
+    koukoku::start_inter_disp();
+    log_line("koukoku start");
+    quill_main::screen.set_step(quill_main::step_inter);
+    return false;
+}
+
+bool run_inter(int, bool, float, float)
+{
+    if (!koukoku::now_inter_play()) {
+        log_line("koukou end");
+        quill_main::screen.set_step(quill_main::step_play);
+    }
+    return false;
+}
+
+// The play screen's sub-steps; before its first game ("non") it does nothing.
+constexpr std::tuple play_steps{
+    sub_step<run_init>{quill_main::step_init, shutter_use::none},
+    sub_step<run_play>{quill_main::step_play, shutter_use::none},
+    sub_step<run_hint>{quill_main::step_hint, shutter_use::none},
+    sub_step<run_inter_init>{quill_main::step_inter_init, shutter_use::none},
+    sub_step<run_inter>{quill_main::step_inter, shutter_use::none},
+};
 
 // Lets the newest move grow; older moves stand at once, except in a hint replay, which draws
 // its new moves one after the other.
@@ -220,42 +228,41 @@ bool run_clear_wait()
 
 void quill_main::quill_main_init()
 {
-    quill_step = step_init;
+    screen.begin_build(step_init);
     play_reset();
-    reset_buttons(blist);
 
-    set_button(0, "bt_title", quill_obj::id_bt_title, 0, -345, -774, 170, 170, true);
-    set_button(1, "bt_back", quill_obj::id_bt_back, 0, -115, -774, 170, 170, true);
-    set_button(2, "bt_restart", quill_obj::id_bt_restart, 0, 115, -774, 170, 170, true);
-    set_button(3, "bt_hint", quill_obj::id_bt_hint, 0, 345, -774, 170, 170, true);
-    set_button(10, "bt_zoom", quill_obj::id_bt_zoom, 0, 306, 828, 170, 170, true);
-    set_button(11, "bt_zoom_up", quill_obj::id_bt_zoom_up, 0, 465, 868, 100, 100, true);
-    set_button(12, "bt_zoom_down", quill_obj::id_bt_zoom_down, 0, 465, 578, 100, 100, true);
+    screen.set_button(0, "bt_title", quill_obj::id_bt_title, 0, -345, -774, 170, 170, true);
+    screen.set_button(1, "bt_back", quill_obj::id_bt_back, 0, -115, -774, 170, 170, true);
+    screen.set_button(2, "bt_restart", quill_obj::id_bt_restart, 0, 115, -774, 170, 170, true);
+    screen.set_button(3, "bt_hint", quill_obj::id_bt_hint, 0, 345, -774, 170, 170, true);
+    screen.set_button(10, "bt_zoom", quill_obj::id_bt_zoom, 0, 306, 828, 170, 170, true);
+    screen.set_button(11, "bt_zoom_up", quill_obj::id_bt_zoom_up, 0, 465, 868, 100, 100, true);
+    screen.set_button(12, "bt_zoom_down", quill_obj::id_bt_zoom_down, 0, 465, 578, 100, 100, true);
 
-    prefab_load(obj_template, quill_obj::id_zoom_bar, 0, 0, 462, 723);
-    prefab_load(obj_template, quill_obj::id_zoom_cursor, 0, 0, 462, 723);
+    screen.prefab_load(quill_obj::id_zoom_bar, 0, 0, 462, 723);
+    screen.prefab_load(quill_obj::id_zoom_cursor, 0, 0, 462, 723);
     for (int s = 0; s < 3; ++s)
-        prefab_load(obj_template, quill_obj::id_stage_digit, s, 0, 76.0f - 76.0f * static_cast<float>(s), 806);
-    prefab_load(obj_template, quill_obj::id_turn_label, 0, 0, 0, 656);
+        screen.prefab_load(quill_obj::id_stage_digit, s, 0, 76.0f - 76.0f * static_cast<float>(s), 806);
+    screen.prefab_load(quill_obj::id_turn_label, 0, 0, 0, 656);
     for (int s = 0; s < 2; ++s)
-        prefab_load(obj_template, quill_obj::id_turn_digit, s, 0, 155.0f - 52.0f * static_cast<float>(s), 658);
+        screen.prefab_load(quill_obj::id_turn_digit, s, 0, 155.0f - 52.0f * static_cast<float>(s), 658);
     for (int p = 0; p < point_slots; ++p) {
-        prefab_load(mask_template, quill_obj::id_point_dot, p, 0, 0, 0);
-        prefab_load(obj_template, quill_obj::id_point_eff, p, 0, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_point_dot, p, 0, 0, 0);
+        screen.prefab_load(quill_obj::id_point_eff, p, 0, 0, 0);
     }
     for (int i = 0; i < line_slots; ++i) {
-        prefab_load(mask_template, quill_obj::id_figure_line, i, 0, 0, 0);
-        prefab_load(mask_template, quill_obj::id_trace, i, 0, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_figure_line, i, 0, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_trace, i, 0, 0, 0);
     }
     for (int k = 0; k < step_slots; ++k) {
-        prefab_load(mask_template, quill_obj::id_move_number, k, 0, 0, 0);
-        prefab_load(mask_template, quill_obj::id_move_number, k, 1, 0, 0);
-        prefab_load(mask_template, quill_obj::id_arrow, k, 0, 0, 0);
-        prefab_load(mask_template, quill_obj::id_arrow, k, 1, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_move_number, k, 0, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_move_number, k, 1, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_arrow, k, 0, 0, 0);
+        screen.prefab_load(mask_template, quill_obj::id_arrow, k, 1, 0, 0);
     }
-    prefab_load(obj_template, quill_obj::id_hint_badge, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_hint_digit, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_hint_digit, 1, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_hint_badge, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_hint_digit, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_hint_digit, 1, 0, 0, 0);
 
     turn = 0;
     is_hint = false;
@@ -263,15 +270,15 @@ void quill_main::quill_main_init()
     hint_play_num = 0;
     push_lock_wait = 0;
 
-    prefab_load(obj_template, quill_obj::id_result_back, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_result_rays, 0, 0, 0, 244);
-    prefab_load(obj_template, quill_obj::id_result_panel, 0, 0, 0, 32);
-    prefab_load(obj_template, quill_obj::id_result_ok, 0, 0, 0, -223);
-    prefab_load(obj_template, quill_obj::id_bonus_bar, 0, 0, 23, 578);
-    prefab_load(obj_template, quill_obj::id_box_lid, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_box, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_box_glow, 0, 0, 0, 0);
-    prefab_load(obj_template, quill_obj::id_box_bonus, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_result_back, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_result_rays, 0, 0, 0, 244);
+    screen.prefab_load(quill_obj::id_result_panel, 0, 0, 0, 32);
+    screen.prefab_load(quill_obj::id_result_ok, 0, 0, 0, -223);
+    screen.prefab_load(quill_obj::id_bonus_bar, 0, 0, 23, 578);
+    screen.prefab_load(quill_obj::id_box_lid, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_box, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_box_glow, 0, 0, 0, 0);
+    screen.prefab_load(quill_obj::id_box_bonus, 0, 0, 0, 0);
 
     clear_wait = 0;
 }
@@ -287,9 +294,9 @@ bool quill_main::quill_main_step()
     const bool press_on = main::press_on;
 
     raise_howto_panel();
-    const int pressed = check_buttons(blist, press_on && !gamemain_state::is_clear, 0);
+    const int pressed = screen.check_buttons(press_on && !gamemain_state::is_clear, 0);
     if (push_lock_wait > 0) --push_lock_wait;
-    const bool is_title = run_sub_step(pressed, press_on, press_x, press_y);
+    const bool is_title = screen.run_sub_step<play_steps>(pressed, press_on, press_x, press_y);
     draw_new_moves();
     const bool is_end = run_clear_wait();
     turn = play_num;
@@ -297,6 +304,6 @@ bool quill_main::quill_main_step()
     return is_title || is_end;
 }
 
-void quill_main::quill_main_finish() { loop_count = get_next_count(loop_count); }
+void quill_main::quill_main_finish() { screen.step_generation(); }
 
 }  // namespace quill

@@ -25,7 +25,7 @@
 #include "puzzle/rules/drawstate.h"
 #include "puzzle/rules/game_state.h"
 #include "puzzle/rules/stroke.h"
-#include "shell/screen_object.h"
+#include "shell/screen_base.h"
 #include "shell/sound_names.h"
 #include "shell/state/main.h"
 
@@ -61,12 +61,13 @@ public:
     static constexpr std::string_view step_inter = "inter_koukoku_step";       // it is on screen
 
     // ---- The screen's own state --------------------------------------------------------------
-    static inline std::string quill_step{step_none};  // sub-step of the screen
-    static inline int loop_count = 0;              // generation of the screen's objects
+    static inline screen_base<button_rows> screen{"quill_obj", step_none};  // the screen's skeleton
+    static inline std::string& quill_step = screen.step;  // sub-step of the screen
+    static inline int& loop_count = screen.loop_count;     // generation of the screen's objects
     static inline int anime_ctr = 0;               // counts every step; drawing pulses
     static inline int clear_wait = 0;              // frames since completion
     static inline int restart_count = 0;           // counted restarts since launch; never saved
-    static inline std::array<button_data, button_rows> blist{};  // button table
+    static inline std::array<button_data, button_rows>& blist = screen.blist;  // button table
 
     // ---- The screen's names for parts of the game's values ---------------------------------
     static inline int& turn = game_stroke.turn;                      // number of the next move; play_num at frame end

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "shell/state/main.h"
-#include "shell/screen_object.h"
+#include "shell/screen_base.h"
 
 namespace quill {
 
@@ -24,9 +24,11 @@ public:
     static constexpr int id_sound = 4;     // the sound switch
 
     // ---- State ---------------------------------------------------------------------------
-    static std::string custom_set_step;        // "non" before the first visit; "init", "step", "end"
-    static int loop_count;                     // generation of the screen's objects, 0 to 255
-    static std::array<button_data, 20> blist;  // the button table
+    static inline screen_base<20> screen{"custom_setting_obj", screen_step::none,
+                                         generation_count};  // the screen's skeleton
+    static inline std::string& custom_set_step = screen.step;  // "non" before the first visit; "init", "step", "end"
+    static inline int& loop_count = screen.loop_count;         // generation of the screen's objects, 0 to 255
+    static inline std::array<button_data, 20>& blist = screen.blist;  // the button table
 
     // Builds the screen.
     static void custom_init();
@@ -34,16 +36,6 @@ public:
     static bool custom_step();
     // Retires the screen's objects.
     static void custom_finish();
-
-private:
-    // Fills row num of blist and spawns its custom_setting_obj.
-    static void set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w,
-                           float h, bool is_button);
-    // Spawns one custom_setting_obj of this generation.
-    static void prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x,
-                            float y);
-    // The next generation, wrapping at 256.
-    static void step_generation();
 };
 
 }  // namespace quill

@@ -6,6 +6,7 @@
 #include "screens/gamemain.h"
 
 #include <limits>
+#include <tuple>
 
 #include "progress/player_data.h"
 #include "puzzle/rules/load_stage_data.h"
@@ -20,8 +21,6 @@ namespace quill {
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string gamemain::game_step{step_init};
-int gamemain::stage_count = 0;
 int gamemain::wait_ctr = 0;
 
 namespace {
@@ -74,9 +73,9 @@ void run_gameplay_finish()
 {
     // A stage left for the title closes the shutter first; a completed one goes on to the
     // result over the board.
-    if (!gamemain::is_playend && !main::close_shutter()) return;
+    if (!gamemain::is_playend && !gamemain::screen.close_shutter()) return;
     quill_main::quill_stage_end();
-    gamemain::game_step = gamemain::is_playend ? gamemain::step_result_init : gamemain::step_end;
+    gamemain::screen.set_step(gamemain::is_playend ? gamemain::step_result_init : gamemain::step_end);
 }
 
 // Saves the state as it is once the bonus box has handed over its hint, so that a game
@@ -105,7 +104,7 @@ void record_clear()
         ++main::clear_bonus_num;
         if (main::clear_bonus_num > bonus_every - 1) {
             is_bonus_earned = true;
-            gamemain::game_step = gamemain::step_result_bonus;
+            gamemain::screen.set_step(gamemain::step_result_bonus);
             gamemain::wait_ctr = 0;
             gamemain::result_bonus_ctr = 0;
             gamemain::result_bonus_step = 0;
@@ -138,7 +137,7 @@ void run_result_step()
         gamemain::is_result = true;
     }
     if (gamemain::wait_ctr == result_book_frame) record_clear();
-    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::game_step = gamemain::step_result_finish;
+    if (gamemain::wait_ctr > result_book_frame && is_ok_tap()) gamemain::screen.set_step(gamemain::step_result_finish);
 }
 
 void run_result_bonus()
@@ -179,17 +178,17 @@ void run_result_bonus()
         player_data::save_all();
         step = phase_start;
         gamemain::wait_ctr = result_book_frame;
-        gamemain::game_step = gamemain::step_result;
+        gamemain::screen.set_step(gamemain::step_result);
         break;
     }
     if (step != p) ctr = 0;
 }
 
+// Runs once the shutter has closed.
 void run_result_finish()
 {
-    if (!main::close_shutter()) return;
     main::banner_on = false;
-    gamemain::game_step = gamemain::step_end;
+    gamemain::screen.set_step(gamemain::step_end);
     if (gamemain::is_clear) {
         if (main::disp_info[20] == 0 && main::stage_level == main::review_stage) main::inter_disp_type = 2;
         if (main::stage_level < main::max_stage) {
@@ -201,13 +200,59 @@ void run_result_finish()
     gamemain::is_result = false;
 }
 
+void run_init()
+{
+    gamemain::stage_data_work.is_ok = false;
+    gamemain::screen.set_step(gamemain::step_load);
+}
+
+void run_load()
+{
+    log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
+    gamemain::screen.set_step(gamemain::step_play_init);
+}
+
+void run_gameplay_init()
+{
+    gamemain::is_clear = false;
+    gamemain::is_playend = false;
+    quill_main::quill_stage_start();
+    gamemain::screen.set_step(gamemain::step_play);
+}
+
+void run_gameplay_step()
+{
+    if (quill_main::quill_main_step()) gamemain::screen.set_step(gamemain::step_play_finish);
+}
+
+void run_result_init()
+{
+    gamemain::result_bonus_step = 0;
+    gamemain::result_bonus_ctr = 0;
+    gamemain::wait_ctr = 0;
+    gamemain::screen.set_step(gamemain::step_result);
+}
+
+// The game flow's sub-steps; "end" does nothing until the sequencer winds the game up.
+constexpr std::tuple game_steps{
+    sub_step<run_init>{gamemain::step_init, shutter_use::none},
+    sub_step<run_load>{gamemain::step_load, shutter_use::none},
+    sub_step<run_gameplay_init>{gamemain::step_play_init, shutter_use::open},
+    sub_step<run_gameplay_step>{gamemain::step_play, shutter_use::none},
+    sub_step<run_gameplay_finish>{gamemain::step_play_finish, shutter_use::none},
+    sub_step<run_result_init>{gamemain::step_result_init, shutter_use::open},
+    sub_step<run_result_step>{gamemain::step_result, shutter_use::none},
+    sub_step<run_result_bonus>{gamemain::step_result_bonus, shutter_use::none},
+    sub_step<run_result_finish>{gamemain::step_result_finish, shutter_use::close},
+};
+
 }  // namespace
 
 // ---- Operations -------------------------------------------------------------------------
 
 void gamemain::gamemain_init()
 {
-    game_step = step_init;
+    screen.set_step(step_init);
     is_clear = false;
     is_playend = false;
     is_result = false;
@@ -217,36 +262,8 @@ void gamemain::gamemain_init()
 
 bool gamemain::gamemain_step()
 {
-    const bool is_end = game_step == step_end;
-    if (game_step == step_init) {
-        stage_data_work.is_ok = false;
-        game_step = step_load;
-    } else if (game_step == step_load) {
-        log_line("LOAD RESULT:", load_stage_data::load_stage(main::stage_level));
-        game_step = step_play_init;
-    } else if (game_step == step_play_init) {
-        main::open_shutter();
-        is_clear = false;
-        is_playend = false;
-        quill_main::quill_stage_start();
-        game_step = step_play;
-    } else if (game_step == step_play) {
-        if (quill_main::quill_main_step()) game_step = step_play_finish;
-    } else if (game_step == step_play_finish) {
-        run_gameplay_finish();
-    } else if (game_step == step_result_init) {
-        result_bonus_step = 0;
-        result_bonus_ctr = 0;
-        wait_ctr = 0;
-        main::open_shutter();
-        game_step = step_result;
-    } else if (game_step == step_result) {
-        run_result_step();
-    } else if (game_step == step_result_bonus) {
-        run_result_bonus();
-    } else if (game_step == step_result_finish) {
-        run_result_finish();
-    }
+    const bool is_end = screen.is_step(step_end);
+    screen.run_sub_step<game_steps>();
     // The rays of the result turn by this counter, which runs for the whole session; it starts
     // over rather than overflow.
     anime_ctr = anime_ctr < std::numeric_limits<int>::max() ? anime_ctr + 1 : 0;
@@ -256,7 +273,7 @@ bool gamemain::gamemain_step()
 void gamemain::gamemain_finish()
 {
     quill_main::quill_main_finish();
-    if (stage_count < std::numeric_limits<int>::max()) ++stage_count;
+    screen.step_generation();
 }
 
 }  // namespace quill

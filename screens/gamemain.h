@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "puzzle/rules/game_state.h"
+#include "shell/screen_base.h"
 
 namespace quill {
 
@@ -25,8 +26,9 @@ public:
     static constexpr std::string_view step_end = "end";                     // the game is over
 
     // ---- The current game ----------------------------------------------------------------
-    static std::string game_step;          // sub-step of the game flow
-    static int stage_count;                // games finished since launch; game_obj generation
+    static inline screen_base<0> screen{"game_obj", step_init};  // the game flow's skeleton
+    static inline std::string& game_step = screen.step;          // sub-step of the game flow
+    static inline int& stage_count = screen.loop_count;          // games finished since launch; game_obj generation
     static int wait_ctr;                   // frames since the result began
 
     // ---- Operations ----------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen_object.h"
+#include "shell/screen_base.h"
 
 namespace quill {
 
@@ -26,11 +26,12 @@ public:
     static constexpr int first_plate_row = 20;  // rows 20 to 39 hold the plates
 
     // ---- State ---------------------------------------------------------------------------
-    static std::string step;                   // "init", "step" or "end"
-    static int loop_count;                     // generation of the screen's objects
+    static inline screen_base<40> screen{"lv_select_obj", screen_step::init};  // the screen's skeleton
+    static inline std::string& step = screen.step;                 // "init", "step" or "end"
+    static inline int& loop_count = screen.loop_count;             // generation of the screen's objects
     static int page;                           // page shown, from 0; kept across visits
     static int max_page;                       // last page, from main::max_disp_stage
-    static std::array<button_data, 40> blist;  // the button table
+    static inline std::array<button_data, 40>& blist = screen.blist;  // the button table
 
     // Builds the screen.
     static void lv_select_init();
@@ -45,12 +46,6 @@ public:
     static int get_stage_state(int stage);
 
 private:
-    // Fills row num of blist and spawns its lv_select_obj.
-    static void set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w,
-                           float h, bool is_button);
-    // Spawns one lv_select_obj of this generation.
-    static void prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x,
-                            float y);
     // Chooses the stage on a tapped plate, if it may be played.
     static void choose_stage(int slot);
 };

@@ -18,7 +18,6 @@ namespace {
 
 // ---- Constants --------------------------------------------------------------------------
 
-constexpr std::string_view title_prefab = "title_obj";
 constexpr int bonus_hints = 2;              // hints of the take button alone
 constexpr int bonus_hints_video = 4;        // hints after a watched video
 constexpr int review_hints = 5;             // thanks for a review
@@ -43,48 +42,31 @@ bool is_take_tap() { return main::press_trg && is_in_panel_button(take_bottom, t
 
 // ---- State ------------------------------------------------------------------------------
 
-std::string title_main::title_step{screen_step::none};
-int title_main::loop_count = 0;
 int title_main::dayly_bonus_step = 0;
 int title_main::dayly_bonus_ctr = 0;
 int title_main::dayly_bonus_type = 0;
 int title_main::dayly_bonus_retry = 0;
-std::array<button_data, 20> title_main::blist{};
-
-// ---- Shared mechanism -------------------------------------------------------------------
-
-void title_main::set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w,
-                            float h, bool is_button)
-{
-    set_button_row(blist, title_prefab, loop_count, num, name, id, sub_id, x, y, w, h, is_button);
-}
-
-void title_main::prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x,
-                             float y)
-{
-    load_screen_prefab(prefab_name, set_id, set_sub_id, data_id, x, y, loop_count);
-}
 
 // ---- Title ------------------------------------------------------------------------------
 
 void title_main::title_main_init()
 {
-    reset_buttons(blist);
-    set_button(1, "start", id_play, 0, 0, -100, 420, 420, true);
-    set_button(2, "select_lv", id_select, 0, -200, -500, 170, 170, true);
-    set_button(3, "custom", id_custom, 0, 200, -500, 170, 170, true);
+    screen.begin_build();
+    screen.set_button(1, "start", id_play, 0, 0, -100, 420, 420, true);
+    screen.set_button(2, "select_lv", id_select, 0, -200, -500, 170, 170, true);
+    screen.set_button(3, "custom", id_custom, 0, 200, -500, 170, 170, true);
     if (!main::is_debugmode) {
-        set_button(4, "title", id_logo, 0, 0, 600, 0, 0, false);
-        set_button(5, "title_2", id_logo_lang, 0, 0, 200, 0, 0, false);
+        screen.set_button(4, "title", id_logo, 0, 0, 600, 0, 0, false);
+        screen.set_button(5, "title_2", id_logo_lang, 0, 0, 200, 0, 0, false);
     }
-    set_button(10, "dayly_box", id_present, 0, 382, -34, 200, 200, true);
+    screen.set_button(10, "dayly_box", id_present, 0, 382, -34, 200, 200, true);
 
-    prefab_load(title_prefab, id_stage_digit, 0, 0, 110, -150);
-    prefab_load(title_prefab, id_stage_digit, 1, 0, 0, -150);
-    prefab_load(title_prefab, id_stage_digit, 2, 0, -110, -150);
-    for (int sub = 0; sub <= 6; ++sub) prefab_load(title_prefab, id_countdown, sub, 0, 0, 0);
+    screen.prefab_load(id_stage_digit, 0, 0, 110, -150);
+    screen.prefab_load(id_stage_digit, 1, 0, 0, -150);
+    screen.prefab_load(id_stage_digit, 2, 0, -110, -150);
+    for (int sub = 0; sub <= 6; ++sub) screen.prefab_load(id_countdown, sub, 0, 0, 0);
     for (int id : {id_panel_dark, id_panel, id_panel_rays, id_panel_video, id_panel_take, id_panel_reward})
-        prefab_load(title_prefab, id, 0, 0, 0, 0);
+        screen.prefab_load(id, 0, 0, 0, 0);
 
     if (main::bgm) main::bgm->se_on(snd::music);
 }
@@ -103,7 +85,7 @@ int title_main::title_main_step()
         if (dayly_bonus_step != before) dayly_bonus_ctr = 0;
     }
 
-    const int pressed = check_buttons(blist, main::press_trg && !was_panel_open, 1);
+    const int pressed = screen.check_buttons(main::press_trg && !was_panel_open, 1);
     if (pressed <= 0) return result_stay;
 
     const std::string& name = blist[static_cast<std::size_t>(pressed)].name;
@@ -127,7 +109,7 @@ int title_main::title_main_step()
 
 void title_main::title_main_finish()
 {
-    ++loop_count;
+    screen.step_generation();
     if (main::bgm) main::bgm->se_off();
 }
 
@@ -196,15 +178,15 @@ void title_main::run_bonus_state()
 
 void title_main::title_rev_init()
 {
-    reset_buttons(blist);
-    set_button(2, "rev_info", id_review_panel, 0, 0, 0, 0, 0, false);
-    set_button(3, "rev_yes", id_review_yes, 0, -148, -424, 408, 164, true);
-    set_button(4, "rev_no", id_review_no, 0, 246, -424, 232, 164, true);
+    screen.begin_build();
+    screen.set_button(2, "rev_info", id_review_panel, 0, 0, 0, 0, 0, false);
+    screen.set_button(3, "rev_yes", id_review_yes, 0, -148, -424, 408, 164, true);
+    screen.set_button(4, "rev_no", id_review_no, 0, 246, -424, 232, 164, true);
 }
 
 int title_main::title_rev_step()
 {
-    const int pressed = check_buttons(blist, main::press_on, 1);
+    const int pressed = screen.check_buttons(main::press_on, 1);
     if (pressed <= 0) return 0;
     main::se_press();
 
@@ -221,6 +203,6 @@ int title_main::title_rev_step()
     return name == "rev_no" ? 1 : 0;
 }
 
-void title_main::title_rev_finish() { ++loop_count; }
+void title_main::title_rev_finish() { screen.step_generation(); }
 
 }  // namespace quill

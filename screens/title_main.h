@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen_object.h"
+#include "shell/screen_base.h"
 
 namespace quill {
 
@@ -49,13 +49,14 @@ public:
     static constexpr int id_review_no = 1023;     // its no button
 
     // ---- State ---------------------------------------------------------------------------
-    static std::string title_step;                 // sub-step; the title never changes it
-    static int loop_count;                         // generation of the title's objects
+    static inline screen_base<20> screen{"title_obj", screen_step::none};  // the title's skeleton
+    static inline std::string& title_step = screen.step;         // sub-step; the title never changes it
+    static inline int& loop_count = screen.loop_count;           // generation of the title's objects
+    static inline std::array<button_data, 20>& blist = screen.blist;  // the button table (title and review)
     static int dayly_bonus_step;                   // panel state: 0 closed; 4, 5, 6, 7 open
     static int dayly_bonus_ctr;                    // frames in the current panel state
     static int dayly_bonus_type;                   // 1 after a watched video: 4 hints
     static int dayly_bonus_retry;                  // 1 after a video failed: lock the button
-    static std::array<button_data, 20> blist;      // the button table (title and review)
 
     // ---- Title ---------------------------------------------------------------------------
     // Builds the title and starts the music.
@@ -74,12 +75,6 @@ public:
     static void title_rev_finish();
 
 private:
-    // Fills row num of blist and spawns its title_obj.
-    static void set_button(int num, std::string_view name, int id, int sub_id, float x, float y, float w,
-                           float h, bool is_button);
-    // Spawns one title_obj of this generation.
-    static void prefab_load(std::string_view prefab_name, int set_id, int set_sub_id, int data_id, float x,
-                            float y);
     // Runs one frame of the open bonus panel.
     static void run_bonus_state();
     // Takes the due bonus: the timer moves four hours ahead and the panel opens.

@@ -60,25 +60,39 @@ const plain_screen* find_plain_screen(std::string_view step, screen_phase& phase
     return nullptr;
 }
 
+// Builds a screen and opens the shutter on it, with the banner when the screen shows one; the
+// screen's step runs from the next frame.
+void enter_screen(const screen_calls& calls, std::string_view next, bool with_banner)
+{
+    call_if_set(calls.init);
+    main::open_shutter();
+    if (with_banner) main::banner_on = true;
+    main::step = next;
+}
+
+// Once the shutter has closed over a screen: takes its banner away and retires it. False, and
+// nothing done, while the shutter is still closing.
+bool leave_screen(const screen_calls& calls, bool with_banner)
+{
+    if (!main::close_shutter()) return false;
+    if (with_banner) main::banner_on = false;
+    call_if_set(calls.finish);
+    return true;
+}
+
 // Runs a plain screen's step: init opens the shutter and shows the banner, the per-frame step
 // waits for the screen to be done, end closes the shutter and retires the screen.
 void run_plain_screen(const plain_screen& screen, screen_phase phase)
 {
     switch (phase) {
     case screen_phase::init:
-        call_if_set(screen.calls.init);
-        main::open_shutter();
-        main::banner_on = true;
-        main::step = screen.name;
+        enter_screen(screen.calls, screen.name, true);
         break;
     case screen_phase::step:
         if (screen.calls.step && screen.calls.step() != 0) main::step = screen.name + "_end";
         break;
     case screen_phase::end:
-        if (!main::close_shutter()) return;
-        main::banner_on = false;
-        call_if_set(screen.calls.finish);
-        main::step = "end";
+        if (leave_screen(screen.calls, true)) main::step = "end";
         break;
     }
 }
@@ -233,18 +247,13 @@ void main::run_sequencer()
         if (is_one_more) step = "game_init";
         is_one_more = false;
     } else if (step == "title_init") {
-        call_if_set(table.title.init);
-        open_shutter();
-        banner_on = true;
+        enter_screen(table.title, "title", true);
         banner_id = (banner_id + 1) % 2;
-        step = "title";
     } else if (step == "title") {
         title_next = call_step(table.title.step);
         if (title_next != 0) step = "title_end";
     } else if (step == "title_end") {
-        if (!close_shutter()) return;
-        banner_on = false;
-        call_if_set(table.title.finish);
+        if (!leave_screen(table.title, true)) return;
         step = "title_init";
         for (const title_route& r : table.title_routes)
             if (r.result == title_next) step = r.screen + "_init";
@@ -276,17 +285,16 @@ void main::run_sequencer()
     } else if (step == "revew_init") {
         call_if_set(table.save_all);
         rev_check = 2;
-        call_if_set(table.review.init);
-        open_shutter();
-        step = "revew_step";
+        enter_screen(table.review, "revew_step", false);
     } else if (step == "revew_step") {
         if (call_step(table.review.step) > 0) {
+            // The shutter starts closing in the frame of the answer, one frame before the
+            // finish step first waits on it.
             close_shutter();
             step = "revew_finish";
         }
     } else if (step == "revew_finish") {
-        if (!close_shutter()) return;
-        call_if_set(table.review.finish);
+        if (!leave_screen(table.review, false)) return;
         step = "init";
     } else {
         step = "init";

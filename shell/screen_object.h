@@ -6,6 +6,7 @@
 //
 // A screen supplies only what differs: its rows, its template, the gate of its hit test, the
 // lowest id that takes part, its default sort order and the counter its objects compare with.
+// The controller's side (its sub-steps, table and generation) is shell/screen_base.h.
 #pragma once
 
 #include <array>
@@ -18,17 +19,6 @@
 #include "engine/core/types.h"
 
 namespace quill {
-
-// ---- Sub-steps --------------------------------------------------------------------------
-
-// The sub-steps a screen of the plain kind (settings, stage select) goes through; the title
-// holds screen_step::none for good.
-namespace screen_step {
-constexpr std::string_view none = "non";   // never shown yet
-constexpr std::string_view init = "init";  // built; it answers from the next frame
-constexpr std::string_view step = "step";  // it answers the player
-constexpr std::string_view end = "end";    // done; the sequencer closes the shutter
-}  // namespace screen_step
 
 // ---- Button table -----------------------------------------------------------------------
 

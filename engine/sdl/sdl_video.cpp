@@ -65,6 +65,32 @@ void copy_item(SDL_Renderer* renderer, SDL_Texture* texture, const draw_item& it
     SDL_RenderCopyExF(renderer, texture, src, &dst, item.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+// Sets texture to give its own pixels: untinted, unfaded and unblended, as the renderer
+// stretches or turns an image before it tints and blends it.
+void set_plain(SDL_Texture* texture)
+{
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+}
+
+// Makes t a texture of the format and access of at least w x h pixels, sampled nearest (it is
+// only copied 1:1), growing it when it is smaller; false when none could be made.
+bool fit_texture(SDL_Renderer* renderer, SDL_Texture*& t, std::uint32_t format, int access, int w, int h)
+{
+    Uint32 f = 0;
+    int tw = 0, th = 0, ta = 0;
+    if (t && SDL_QueryTexture(t, &f, &ta, &tw, &th) == 0 && f == format && ta == access) {
+        if (tw >= w && th >= h) return true;
+        w = std::max(w, tw);
+        h = std::max(h, th);
+    }
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(renderer, format, access, w, h);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t != nullptr;
+}
+
 SDL_FRect get_item_rect(const draw_item& item) { return {item.x, item.y, item.w, item.h}; }
 
 std::size_t get_copy_bytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
@@ -108,13 +134,15 @@ sprite_drawer::sprite_drawer(SDL_Renderer* renderer, bool keep_scaled_copies)
 sprite_drawer::~sprite_drawer()
 {
     clear();
-    if (band_) SDL_DestroyTexture(band_);
+    for (SDL_Texture* t : {band_, source_band_, stretched_band_})
+        if (t) SDL_DestroyTexture(t);
 }
 
 void sprite_drawer::draw(const std::vector<draw_item>& items)
 {
     ++frame_;
     clipped_count_ = 0;
+    own_count_ = 0;
     for (const draw_item& item : items) {
         auto* texture = static_cast<SDL_Texture*>(item.image->get_texture());
         if (!texture) continue;
@@ -148,6 +176,9 @@ bool sprite_drawer::draw_clipped_stretch(SDL_Texture* texture, const draw_item& 
     if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode == SDL_ScaleModeNearest ||
         SDL_QueryTexture(texture, &format, nullptr, &iw, &ih) != 0 || SDL_GetRendererOutputSize(renderer_, &sw, &sh) != 0)
         return false;
+    // The renderer stretches 4-byte pixels as they are; others (a 16-bit screen's) it
+    // converts first, which a band would round differently from the whole.
+    if (SDL_BYTESPERPIXEL(format) != 4 || format == SDL_PIXELFORMAT_ARGB2101010) return false;
     // Whole pixels, as the renderer places the rectangle.
     const int dx = static_cast<int>(item.x), dy = static_cast<int>(item.y);
     const int dw = static_cast<int>(item.w), dh = static_cast<int>(item.h);
@@ -160,51 +191,109 @@ bool sprite_drawer::draw_clipped_stretch(SDL_Texture* texture, const draw_item& 
 
     // The image's columns under the visible part, with one more either side.
     const int sx0 = std::max((vx0 - dx) / kx - 1, 0), sx1 = std::min((vx1 - dx + kx - 1) / kx + 1, iw);
+    bool own = sx1 - sx0 >= 2 && is_stretcher_exact();
     const int rows = std::max(band_rows / ky, 1) * ky;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     for (int y0 = vy0; y0 < vy1; y0 += rows) {
         const int y1 = std::min(y0 + rows, vy1);
         const int sy0 = std::max((y0 - dy) / ky - 1, 0), sy1 = std::min((y1 - dy + ky - 1) / ky + 1, ih);
         const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-        const SDL_Rect stretched{0, 0, src.w * kx, src.h * ky};
-        SDL_Texture* band = get_band(format, stretched.w, stretched.h);
-        if (!band) {
-            SDL_SetRenderTarget(renderer_, target);
-            return false;
-        }
-        // The image's own pixels, untinted and unblended, as the renderer stretches them
-        // before it tints and blends.
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        const bool made = SDL_SetRenderTarget(renderer_, band) == 0 && SDL_RenderCopy(renderer_, texture, &src, &stretched) == 0;
-        SDL_SetRenderTarget(renderer_, target);
-        if (!made) return false;
+        // The part of the band's stretch that shows, and where.
         const SDL_Rect part{vx0 - dx - sx0 * kx, y0 - dy - sy0 * ky, vx1 - vx0, y1 - y0};
         const SDL_FRect on_screen{static_cast<float>(vx0), static_cast<float>(y0), static_cast<float>(part.w),
                                   static_cast<float>(part.h)};
-        // 1:1 with the item's tint, alpha and blending; the image's opacity decides the blending.
-        copy_item(renderer_, band, item, on_screen, &part);
+        const bool ours = own && src.h >= 2 && draw_band_by_stretcher(texture, item, src, kx, ky, part, on_screen, format);
+        if (!ours && !draw_band_by_renderer(texture, item, src, kx, ky, part, on_screen, format)) return false;
+        own = own && ours;
     }
+    if (own) ++own_count_;
     ++clipped_count_;
     return true;
 }
 
+bool sprite_drawer::draw_band_by_renderer(SDL_Texture* texture, const draw_item& item, const SDL_Rect& src, int kx,
+                                          int ky, const SDL_Rect& part, const SDL_FRect& on_screen, std::uint32_t format)
+{
+    const SDL_Rect stretched{0, 0, src.w * kx, src.h * ky};
+    SDL_Texture* band = get_band(format, stretched.w, stretched.h);
+    if (!band) return false;
+    set_plain(texture);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const bool made = SDL_SetRenderTarget(renderer_, band) == 0 && SDL_RenderCopy(renderer_, texture, &src, &stretched) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (!made) return false;
+    // 1:1 with the item's tint, alpha and blending; the image's opacity decides the blending.
+    copy_item(renderer_, band, item, on_screen, &part);
+    return true;
+}
+
+bool sprite_drawer::draw_band_by_stretcher(SDL_Texture* texture, const draw_item& item, const SDL_Rect& src, int kx,
+                                           int ky, const SDL_Rect& part, const SDL_FRect& on_screen, std::uint32_t format)
+{
+    if (!fit_texture(renderer_, source_band_, format, SDL_TEXTUREACCESS_TARGET, src.w, src.h) ||
+        !fit_texture(renderer_, stretched_band_, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h))
+        return false;
+    // A static texture's pixels can only be read from a target: copied there 1:1 first.
+    const SDL_Rect whole{0, 0, src.w, src.h};
+    band_source_.resize(static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h) * 4);
+    set_plain(texture);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const bool read = SDL_SetRenderTarget(renderer_, source_band_) == 0 &&
+                      SDL_RenderCopy(renderer_, texture, &src, &whole) == 0 &&
+                      SDL_RenderReadPixels(renderer_, &whole, format, band_source_.data(), src.w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect out{0, 0, part.w, part.h};
+    if (!read || SDL_LockTexture(stretched_band_, &out, &pixels, &pitch) != 0) return false;
+    const stretch_window window{band_source_.data(), src.w * 4, src.w, src.h, src.w * kx, src.h * ky,
+                                part.x, part.y, part.x + part.w, part.y + part.h};
+    stretcher_.stretch(window, static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(stretched_band_);
+    copy_item(renderer_, stretched_band_, item, on_screen, &out);
+    return true;
+}
+
+bool sprite_drawer::is_stretcher_exact()
+{
+    if (stretcher_exact_ >= 0) return stretcher_exact_ == 1;
+    stretcher_exact_ = 0;
+    // A small picture whose every byte differs from its neighbours', stretched whole and in
+    // part by 2 and 4, as the bands are.
+    constexpr int w = 9, h = 7;
+    std::vector<Uint32> image(w * h);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<Uint32>(i + 1) * 0x9E3779B1u;
+    SDL_Texture* source = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* stretched = nullptr;
+    bool exact = source && SDL_UpdateTexture(source, nullptr, image.data(), w * 4) == 0 &&
+                 SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear) == 0;
+    if (exact) set_plain(source);
+    struct probe {
+        SDL_Rect src;
+        int kx, ky;
+    };
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    for (const probe& p : {probe{{0, 0, w, h}, 2, 2}, probe{{1, 2, 6, 4}, 4, 2}, probe{{2, 1, 5, 6}, 2, 4}}) {
+        if (!exact) break;
+        const SDL_Rect out{0, 0, p.src.w * p.kx, p.src.h * p.ky};
+        std::vector<Uint32> theirs(static_cast<std::size_t>(out.w * out.h)), ours(theirs.size());
+        exact = fit_texture(renderer_, stretched, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h) &&
+                SDL_SetRenderTarget(renderer_, stretched) == 0 && SDL_RenderCopy(renderer_, source, &p.src, &out) == 0 &&
+                SDL_RenderReadPixels(renderer_, &out, SDL_PIXELFORMAT_ARGB8888, theirs.data(), out.w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, target);
+        const auto* first = reinterpret_cast<const std::uint8_t*>(image.data() + p.src.y * w + p.src.x);
+        stretcher_.stretch({first, w * 4, p.src.w, p.src.h, out.w, out.h, 0, 0, out.w, out.h},
+                           reinterpret_cast<std::uint8_t*>(ours.data()), out.w * 4);
+        exact = exact && ours == theirs;
+    }
+    for (SDL_Texture* t : {source, stretched})
+        if (t) SDL_DestroyTexture(t);
+    stretcher_exact_ = exact ? 1 : 0;
+    return exact;
+}
+
 SDL_Texture* sprite_drawer::get_band(std::uint32_t format, int w, int h)
 {
-    if (band_ && band_format_ == format && band_w_ >= w && band_h_ >= h) return band_;
-    if (band_) SDL_DestroyTexture(band_);
-    if (band_format_ != format) band_w_ = band_h_ = 0;
-    band_format_ = format;
-    band_w_ = std::max(w, band_w_);
-    band_h_ = std::max(h, band_h_);
-    band_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, band_w_, band_h_);
-    if (!band_) {
-        band_w_ = band_h_ = 0;
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(band_, SDL_ScaleModeNearest);
-    return band_;
+    return fit_texture(renderer_, band_, format, SDL_TEXTUREACCESS_TARGET, w, h) ? band_ : nullptr;
 }
 
 int sprite_drawer::get_scaled_copy_count() const
@@ -233,9 +322,9 @@ const sprite_drawer::size_entry* sprite_drawer::get_turned_copy(SDL_Texture* sou
 {
     if (!is_turned(item) || item.flip_x || item.flip_y) return nullptr;
     if (!(item.w >= 1 && item.h >= 1 && item.w <= max_copy_side && item.h <= max_copy_side)) return nullptr;
-    // The renderer turns the rectangle cut to whole pixels about its middle, so the turn of
-    // a whole-pixel size is the same wherever it stands.
-    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle};
+    // The renderer turns the rectangle cut to whole pixels about the middle of the size as
+    // drawn, so the turn of one size is the same wherever it stands.
+    const size_key key{source, static_cast<int>(item.w), static_cast<int>(item.h), item.angle, item.w, item.h};
     const auto it = sizes_.find(key);
     if (it == sizes_.end()) {
         if (sizes_.size() < max_sizes) sizes_.emplace(key, size_entry{nullptr, frame_, false});
@@ -266,16 +355,14 @@ bool sprite_drawer::make_turned_copy(SDL_Texture* source, const size_key& key, s
     SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return false;
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    set_plain(source);
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    const SDL_Rect dst{mx, my, key.w, key.h};
+    const SDL_FRect dst{static_cast<float>(mx), static_cast<float>(my), key.turn_w, key.turn_h};
     bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
     made = made && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 && SDL_RenderClear(renderer_) == 0;
-    made = made && SDL_RenderCopyEx(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
+    made = made && SDL_RenderCopyExF(renderer_, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE) == 0;
     SDL_SetRenderTarget(renderer_, target);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     if (!made) {
@@ -327,10 +414,8 @@ SDL_Texture* sprite_drawer::make_scaled_copy(SDL_Texture* source, const size_key
         return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
     if (!copy) return nullptr;
-    // The image's own pixels, untinted and unblended; the tint and blending come when it is drawn.
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    // The image's own pixels; the tint and blending come when it is drawn.
+    set_plain(source);
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     const bool made =
         SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/filtered_stretch.h"
 #include "engine/scene/draw_list.h"
 #include "engine/core/image_file.h"
 #include "engine/services/services.h"
@@ -25,6 +26,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -114,7 +117,10 @@ void draw_sprites(SDL_Renderer* renderer, const std::vector<draw_item>& items);
 // background at the design size) is stretched only where it shows, a band of rows at a
 // time, each band with a pixel of the image around it so that its edges blend with their
 // neighbours exactly as the whole stretch would; the renderer would otherwise stretch all of
-// it into a picture of its whole size first. The pixels are the same either way.
+// it into a picture of its whole size first. The pixels are the same either way. Where the
+// renderer's own filtered stretch gives the integers of engine::filtered_stretcher (checked
+// once on a small picture), the band is read back and stretched by that instead, at about a
+// quarter of the cost, and only the pixels that show are written.
 class sprite_drawer {
 public:
     // keep_scaled_copies: whether to keep scaled copies (worth it only on a CPU renderer).
@@ -133,6 +139,8 @@ public:
     std::size_t get_turned_copy_bytes() const { return turned_bytes_; }
     // Items of the last frame stretched only where the screen shows them.
     int get_clipped_stretch_count() const { return clipped_count_; }
+    // Of them, those whose bands our stretcher stretched rather than the renderer.
+    int get_own_stretch_count() const { return own_count_; }
     // Drops every copy (before images give their textures back).
     void forget_copies() { clear(); }
 
@@ -143,6 +151,8 @@ private:
         int w = 0;                      // pixels
         int h = 0;                      // pixels
         double angle = 0;               // degrees as drawn; 0: unturned
+        float turn_w = 0;               // a turned image: its drawn size before the cut to whole
+        float turn_h = 0;               // pixels, whose middle it turns about
         bool operator==(const size_key&) const = default;
     };
     struct size_key_hash {
@@ -172,6 +182,15 @@ private:
     bool draw_clipped_stretch(SDL_Texture* texture, const draw_item& item);
     // A texture of the format and at least w x h pixels to stretch a band into, or none.
     SDL_Texture* get_band(std::uint32_t format, int w, int h);
+    // Stretches one band of a clipped stretch with the renderer, into band, and copies the
+    // part of it that shows; false when it could not.
+    bool draw_band_by_renderer(SDL_Texture* texture, const draw_item& item, const SDL_Rect& src, int kx, int ky,
+                               const SDL_Rect& part, const SDL_FRect& on_screen, std::uint32_t format);
+    // The same with the band read back and stretched by our stretcher; false when it could not.
+    bool draw_band_by_stretcher(SDL_Texture* texture, const draw_item& item, const SDL_Rect& src, int kx, int ky,
+                                const SDL_Rect& part, const SDL_FRect& on_screen, std::uint32_t format);
+    // Whether our stretcher gives the renderer's pixels, tried once on a small picture.
+    bool is_stretcher_exact();
     // Forgets sizes whose run has ended, dropping copies unused for a while.
     void drop_unused_sizes();
     // Drops every copy.
@@ -184,10 +203,13 @@ private:
     std::size_t copy_bytes_ = 0;                   // pixels held in scaled copies
     std::size_t turned_bytes_ = 0;                 // pixels held in turned copies
     SDL_Texture* band_ = nullptr;                  // a clipped stretch's band, reused
-    std::uint32_t band_format_ = 0;                // its pixel format (the image's)
-    int band_w_ = 0;                               // its size in pixels
-    int band_h_ = 0;
     int clipped_count_ = 0;                        // items of the last frame drawn clipped
+    int own_count_ = 0;                            // ... of them, by our stretcher
+    int stretcher_exact_ = -1;                     // our stretcher matches the renderer: 1, 0; -1: not tried
+    filtered_stretcher stretcher_;                 // stretches bands read back
+    std::vector<std::uint8_t> band_source_;        // a band's image pixels, read back
+    SDL_Texture* source_band_ = nullptr;           // where a band's image pixels are copied to be read
+    SDL_Texture* stretched_band_ = nullptr;        // a band stretched by our stretcher, streamed
 #if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource pool_;  // reuses the entries' nodes: no heap use per frame
     std::pmr::unordered_map<size_key, size_entry, size_key_hash> sizes_{&pool_};  // sizes drawn lately

@@ -2,7 +2,7 @@
 // copies gives the very pixels of stretching every frame, and an opaque image copied without
 // blending looks as it did blended. Copies are made only for a size kept from one frame to
 // the next, and dropped once unused. A stretch the screen cuts is drawn only where it shows,
-// to the same pixels. Images loaded from PNGs know whether they are opaque.
+// to the same pixels, stretched by our own stretcher. Images loaded from PNGs know whether they are opaque.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +163,49 @@ TEST_F(sprite_drawer_test, turned_copies_serve_one_size_and_angle_and_go_when_it
     EXPECT_EQ(drawer.get_turned_copy_bytes(), 0u);
 }
 
+TEST_F(sprite_drawer_test, lines_drawn_from_a_turned_copy_look_as_turned_line_by_line)
+{
+    // Every angle, sampling, tint and blending, at a fractional size: the renderer turns
+    // about the middle of the size as drawn, not of its whole pixels, and so must the copy.
+    struct turn_case {
+        const char* what;
+        double angle;
+        bool nearest;  // sampled nearest (most of the game's images), else filtered
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        engine::material blend = engine::material::normal;
+    };
+    const turn_case cases[] = {
+        {"a quarter turn, nearest", 90, true},
+        {"a quarter turn back, nearest", -90, true},
+        {"half a turn, nearest", 180, true},
+        {"three quarters, nearest", 270, true},
+        {"a diagonal, nearest", 45, true},
+        {"the other diagonal, nearest", -45, true},
+        {"a diagonal, filtered", 135, false},
+        {"an odd angle, filtered", -35, false},
+        {"an odd angle, nearest, tinted", 12.5, true, 230, 40, 90},
+        {"a quarter turn, faded", 90, true, 255, 255, 255, 120},
+        {"a diagonal, additive", 45, false, 255, 255, 255, 200, engine::material::additive},
+    };
+    for (const turn_case& c : cases) {
+        SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(translucent->get_texture()),
+                                c.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        std::vector<engine::draw_item> grid{place(*translucent, 3.f, 4.f, 64.f, 48.f)};  // something to blend against
+        for (int i = 0; i < 3; ++i) {
+            engine::draw_item line = place(*translucent, 10.3f + 27.0f * static_cast<float>(i),
+                                           30.6f + 9.0f * static_cast<float>(i), 61.4f, 7.7f);
+            line.angle = c.angle;
+            line.r = c.r, line.g = c.g, line.b = c.b, line.a = c.a, line.blend = c.blend;
+            grid.push_back(line);
+        }
+        const std::vector<Uint8> turned = get_picture([&] { engine::draw_sprites(renderer, grid); });
+        engine::sprite_drawer drawer(renderer, true);
+        for (int frame = 1; frame <= 2; ++frame)
+            EXPECT_TRUE(get_picture([&] { drawer.draw(grid); }) == turned) << c.what << ", frame " << frame;
+        EXPECT_EQ(drawer.get_turned_copy_count(), 1) << c.what;
+    }
+}
+
 TEST_F(sprite_drawer_test, an_opaque_image_looks_the_same_copied_as_blended)
 {
     const std::vector<engine::draw_item> items = make_scene();
@@ -239,7 +282,24 @@ TEST_F(sprite_drawer_test, a_stretch_cut_by_the_screen_is_drawn_where_it_shows_t
         engine::sprite_drawer drawer(renderer, false);
         EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == whole) << c.what;
         EXPECT_EQ(drawer.get_clipped_stretch_count(), c.clipped ? 1 : 0) << c.what;
+        // On this renderer the bands are stretched by our own stretcher, not the renderer's.
+        EXPECT_EQ(drawer.get_own_stretch_count(), drawer.get_clipped_stretch_count()) << c.what;
     }
+
+    // An opaque image in a 16-bit screen's format: the renderer converts such pixels before
+    // it stretches them, and a band would round differently, so it is stretched whole.
+    SDL_Surface* gradient = make_gradient(50, 30, true);
+    SDL_Surface* narrow = SDL_ConvertSurfaceFormat(gradient, SDL_PIXELFORMAT_RGB565, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, narrow);
+    SDL_FreeSurface(narrow);
+    SDL_FreeSurface(gradient);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const engine::sdl_sprite sixteen(50, 30, t, true);
+    const std::vector<engine::draw_item> items{place(sixteen, -20.f, -15.f, 100.f, 60.f)};
+    const std::vector<Uint8> whole = get_picture([&] { engine::draw_sprites(renderer, items); });
+    engine::sprite_drawer drawer(renderer, false);
+    EXPECT_TRUE(get_picture([&] { drawer.draw(items); }) == whole);
+    EXPECT_EQ(drawer.get_clipped_stretch_count(), 0);
 }
 
 TEST(sdl_image_loader, tells_opaque_images_from_translucent_ones)
