@@ -13,17 +13,40 @@
 
 namespace quill {
 
-bool koukoku::is_movie_playOK = false;
-bool koukoku::is_movie_playing = false;
-bool koukoku::is_inter_playing = false;
-int koukoku::movie_status = status_none;
-int koukoku::movie_error_code = 0;
-int koukoku::inter_status = status_none;
-int koukoku::inter_error_code = 0;
-ad_sdk::utility* koukoku::rewardUtility = nullptr;
-ad_sdk::utility* koukoku::interUtility = nullptr;
-std::string koukoku::reward_apiID{config::reward_placement_id};
-std::string koukoku::inter_apiID{config::inter_placement_id};
+namespace {
+
+// Every field of koukoku (told in koukoku.h), with what a new process starts with.
+struct ad_state {
+    bool is_movie_playOK = false;
+    bool is_movie_playing = false;
+    bool is_inter_playing = false;
+    int movie_status = koukoku::status_none;
+    int movie_error_code = 0;
+    int inter_status = koukoku::status_none;
+    int inter_error_code = 0;
+    ad_sdk::utility* rewardUtility = nullptr;
+    ad_sdk::utility* interUtility = nullptr;
+    std::string reward_apiID{config::reward_placement_id};
+    std::string inter_apiID{config::inter_placement_id};
+};
+
+ad_state state;
+
+}  // namespace
+
+bool& koukoku::is_movie_playOK = state.is_movie_playOK;
+bool& koukoku::is_movie_playing = state.is_movie_playing;
+bool& koukoku::is_inter_playing = state.is_inter_playing;
+int& koukoku::movie_status = state.movie_status;
+int& koukoku::movie_error_code = state.movie_error_code;
+int& koukoku::inter_status = state.inter_status;
+int& koukoku::inter_error_code = state.inter_error_code;
+ad_sdk::utility*& koukoku::rewardUtility = state.rewardUtility;
+ad_sdk::utility*& koukoku::interUtility = state.interUtility;
+std::string& koukoku::reward_apiID = state.reward_apiID;
+std::string& koukoku::inter_apiID = state.inter_apiID;
+
+void koukoku::reset_state() { state = ad_state{}; }
 
 namespace {
 

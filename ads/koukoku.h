@@ -26,20 +26,22 @@ public:
     static constexpr int status_play_failed = -3;     // playing failed
     static constexpr int status_missing = -100;       // the kind's utility is not in the scene
 
-    // ---- State ---------------------------------------------------------------------------
-    static bool is_movie_playOK;                // the last rewarded video counts as watched
-    static bool is_movie_playing;               // a rewarded video is on screen
-    static bool is_inter_playing;               // an interstitial is on screen
-    static int movie_status;                    // rewarded-video status
-    static int movie_error_code;                // SDK code of the last failed video preparation
-    static int inter_status;                    // interstitial status
-    static int inter_error_code;                // SDK code of the last failed interstitial preparation
-    static ad_sdk::utility* rewardUtility;      // the SDK's rewarded-video utility, or none
-    static ad_sdk::utility* interUtility;       // the SDK's interstitial utility, or none
-    static std::string reward_apiID;            // placement id of the rewarded video
-    static std::string inter_apiID;             // placement id of the interstitial
+    // ---- State (its defaults: koukoku.cpp) ----------------------------------------------
+    static bool& is_movie_playOK;               // the last rewarded video counts as watched
+    static bool& is_movie_playing;              // a rewarded video is on screen
+    static bool& is_inter_playing;              // an interstitial is on screen
+    static int& movie_status;                   // rewarded-video status
+    static int& movie_error_code;               // SDK code of the last failed video preparation
+    static int& inter_status;                   // interstitial status
+    static int& inter_error_code;               // SDK code of the last failed interstitial preparation
+    static ad_sdk::utility*& rewardUtility;     // the SDK's rewarded-video utility, or none
+    static ad_sdk::utility*& interUtility;      // the SDK's interstitial utility, or none
+    static std::string& reward_apiID;           // placement id of the rewarded video
+    static std::string& inter_apiID;            // placement id of the interstitial
 
     // ---- Operations ----------------------------------------------------------------------
+    // Puts every field back to what a new process starts with (the SDK's utilities let go).
+    static void reset_state();
     // Finds the SDK's two utilities, sets them up and registers the callbacks.
     static void koukoku_init();
     // Releases the SDK's resources.

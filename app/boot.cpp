@@ -9,6 +9,7 @@
 #endif
 
 #include "ads/ad_standin.h"
+#include "ads/koukoku.h"
 #include "engine/scene/context.h"
 #include "app/main_table.h"
 #include "shell/state/host.h"
@@ -16,6 +17,15 @@
 #include "shell/state/main.h"
 #include "shell/maincamera.h"
 #include "app/state_dump.h"
+#include "progress/player_data.h"
+#include "puzzle/quill_main.h"
+#include "puzzle/rules/game_state.h"
+#include "puzzle/rules/load_stage_data.h"
+#include "screens/custom_setting.h"
+#include "screens/gamemain.h"
+#include "screens/lv_select.h"
+#include "screens/title_main.h"
+#include "shell/common_obj.h"
 
 namespace quill {
 
@@ -56,6 +66,23 @@ void game_boot::detach_game(engine::context& ctx)
     main::bgm = nullptr;
     set_log_sink(nullptr);
     host::ctx = nullptr;
+}
+
+void reset_game_state()
+{
+    // Bottom up: the stage select's last page is worked out from main's fields.
+    main::reset_state();
+    maincamera::reset_state();
+    common_obj::forget_watch();
+    player_data::reset_state();
+    koukoku::reset_state();
+    gamemain_state::reset_state();
+    load_stage_data::reset_state();
+    quill_main::reset_state();
+    title_main::reset_state();
+    lv_select::reset_state();
+    custom_setting::reset_state();
+    gamemain::reset_state();
 }
 
 }  // namespace quill

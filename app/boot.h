@@ -1,6 +1,7 @@
 // The glue between the engine and the game: the game's name, version and own options for the
 // command line; taking the engine (behaviour classes, main's table, host and log); the start
-// scene (camera, advertising stand-in, main object); the headless harness's state dump.
+// scene (camera, advertising stand-in, main object); the headless harness's state dump; the
+// reset of the game's whole state.
 #pragma once
 
 #include <iosfwd>
@@ -26,5 +27,9 @@ public:
     // Lets go of the engine, when ctx is still the game's host.
     void detach_game(engine::context& ctx) override;
 };
+
+// Puts the whole game's state back to what a new process starts with, each folder's own from
+// the bottom up, so that one process can run one game after another (nothing may be running).
+void reset_game_state();
 
 }  // namespace quill

@@ -25,6 +25,9 @@ class player_data {
 public:
     static int save_count;  // saves ever made; loaded, raised by each save
 
+    // Puts save_count back to what a new process starts with.
+    static void reset_state() { save_count = 0; }
+
     // ---- Store layout (the same for writing and reading, so never change them) -----------
     static constexpr int hint_disguise = 739'416'025;   // "tmp013" holds this minus hint_num
     static constexpr int bonus_disguise = 418'257'331;  // "tmp016" holds this minus clear_bonus_num

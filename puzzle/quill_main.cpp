@@ -306,4 +306,16 @@ bool quill_main::quill_main_step()
 
 void quill_main::quill_main_finish() { screen.step_generation(); }
 
+void quill_main::reset_state()
+{
+    game_stroke = stroke{};
+    game_view = board_view{};
+    game_drawstate = drawstate{};
+    screen.reset_state();
+    anime_ctr = 0;
+    clear_wait = 0;
+    restart_count = 0;
+    quill_obj::forget_watch();
+}
+
 }  // namespace quill

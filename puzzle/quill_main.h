@@ -96,6 +96,9 @@ public:
     static bool quill_main_step();
     // Retires every object of the screen.
     static void quill_main_finish();
+    // Puts the game's values, the screen and its counters back to what a new process starts
+    // with (the game must not be running).
+    static void reset_state();
 
     // ---- Stroke rules over the game's stroke and stage record ----------------------------
     // The first line along which the move pid1 -> pid2 is allowed now, or -1.

@@ -271,6 +271,8 @@ void watch_board()
 
 }  // namespace
 
+void quill_obj::forget_watch() { watch = {}; }
+
 // ---- Geometry ---------------------------------------------------------------------------
 
 float quill_obj::getDistance(float x, float y, float x2, float y2)

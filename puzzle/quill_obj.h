@@ -19,6 +19,9 @@ namespace quill {
 
 class quill_obj : public screen_obj {
 public:
+    // Forgets what the objects were last drawn from, as a new process starts.
+    static void forget_watch();
+
     // ---- Ids -----------------------------------------------------------------------------
     static constexpr int id_bt_title = 0;        // command buttons 0..3 (rows of blist)
     static constexpr int id_bt_back = 1;

@@ -39,4 +39,6 @@ bool custom_setting::custom_step()
 
 void custom_setting::custom_finish() { screen.step_generation(); }
 
+void custom_setting::reset_state() { screen.reset_state(); }
+
 }  // namespace quill

@@ -36,6 +36,8 @@ public:
     static bool custom_step();
     // Retires the screen's objects.
     static void custom_finish();
+    // Puts the screen's state back to what a new process starts with.
+    static void reset_state();
 };
 
 }  // namespace quill

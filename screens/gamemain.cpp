@@ -23,6 +23,12 @@ namespace quill {
 
 int gamemain::wait_ctr = 0;
 
+void gamemain::reset_state()
+{
+    screen.reset_state();
+    wait_ctr = 0;
+}
+
 namespace {
 
 // ---- Constants --------------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
     static bool gamemain_step();
     // Winds the game up.
     static void gamemain_finish();
+    // Puts the game flow's own state back to what a new process starts with (the shared
+    // result state is gamemain_state's own to reset).
+    static void reset_state();
 };
 
 }  // namespace quill

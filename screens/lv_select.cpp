@@ -1,6 +1,7 @@
 // The stage select's controller: its rows, page turning and the choice of a stage.
 #include "screens/lv_select.h"
 
+#include "screens/lv_select_obj.h"
 #include "shell/state/main.h"
 #include "sound/se_manager.h"
 
@@ -17,6 +18,14 @@ constexpr int digit_stride = 5;      // sub ids of a plate's digits: 5 x slot + 
 
 int lv_select::page = 0;
 int lv_select::max_page = (main::max_disp_stage - 1) / plates_per_page;
+
+void lv_select::reset_state()
+{
+    screen.reset_state();
+    page = 0;
+    max_page = (main::max_disp_stage - 1) / plates_per_page;
+    lv_select_obj::forget_watch();
+}
 
 // ---- Screen -----------------------------------------------------------------------------
 

@@ -39,6 +39,9 @@ public:
     static bool lv_select_step();
     // Retires the screen's objects and stops the music.
     static void lv_select_finish();
+    // Puts the screen's state back to what a new process starts with, the last page from the
+    // current main::max_disp_stage.
+    static void reset_state();
 
     // The stage number on plate slot i of the page shown.
     static int get_plate_stage(int slot);

@@ -57,6 +57,8 @@ void watch_select()
 
 }  // namespace
 
+void lv_select_obj::forget_watch() { watch = {}; }
+
 // The title plate is the screen's first object: it runs before the others, every frame.
 bool lv_select_obj::is_drawn_as_before()
 {

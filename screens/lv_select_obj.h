@@ -11,6 +11,9 @@ namespace quill {
 
 class lv_select_obj : public screen_obj {
 public:
+    // Forgets what the objects were last drawn from, as a new process starts.
+    static void forget_watch();
+
     int time = 0;  // frames lived, counted by the back button
     float bx = 0;  // the position at spawn
     float by = 0;

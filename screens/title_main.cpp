@@ -2,6 +2,7 @@
 // rewarded video, and the review request that borrows the title's table and objects.
 #include "screens/title_main.h"
 
+#include "screens/title_obj.h"
 #include "ads/koukoku.h"
 #include "engine/scene/context.h"
 #include "progress/player_data.h"
@@ -42,10 +43,32 @@ bool is_take_tap() { return main::press_trg && is_in_panel_button(take_bottom, t
 
 // ---- State ------------------------------------------------------------------------------
 
-int title_main::dayly_bonus_step = 0;
-int title_main::dayly_bonus_ctr = 0;
-int title_main::dayly_bonus_type = 0;
-int title_main::dayly_bonus_retry = 0;
+namespace {
+
+// The daily-bonus panel's fields of title_main (told in title_main.h), with what a new
+// process starts with.
+struct bonus_state {
+    int step = 0;   // dayly_bonus_step
+    int ctr = 0;    // dayly_bonus_ctr
+    int type = 0;   // dayly_bonus_type
+    int retry = 0;  // dayly_bonus_retry
+};
+
+bonus_state bonus;
+
+}  // namespace
+
+int& title_main::dayly_bonus_step = bonus.step;
+int& title_main::dayly_bonus_ctr = bonus.ctr;
+int& title_main::dayly_bonus_type = bonus.type;
+int& title_main::dayly_bonus_retry = bonus.retry;
+
+void title_main::reset_state()
+{
+    screen.reset_state();
+    bonus = bonus_state{};
+    title_obj::forget_watch();
+}
 
 // ---- Title ------------------------------------------------------------------------------
 

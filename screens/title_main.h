@@ -53,10 +53,13 @@ public:
     static inline std::string& title_step = screen.step;         // sub-step; the title never changes it
     static inline int& loop_count = screen.loop_count;           // generation of the title's objects
     static inline std::array<button_data, 20>& blist = screen.blist;  // the button table (title and review)
-    static int dayly_bonus_step;                   // panel state: 0 closed; 4, 5, 6, 7 open
-    static int dayly_bonus_ctr;                    // frames in the current panel state
-    static int dayly_bonus_type;                   // 1 after a watched video: 4 hints
-    static int dayly_bonus_retry;                  // 1 after a video failed: lock the button
+    static int& dayly_bonus_step;                 // panel state: 0 closed; 4, 5, 6, 7 open
+    static int& dayly_bonus_ctr;                  // frames in the current panel state
+    static int& dayly_bonus_type;                 // 1 after a watched video: 4 hints
+    static int& dayly_bonus_retry;                // 1 after a video failed: lock the button
+
+    // Puts the title's state back to what a new process starts with.
+    static void reset_state();
 
     // ---- Title ---------------------------------------------------------------------------
     // Builds the title and starts the music.

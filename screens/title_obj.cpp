@@ -81,6 +81,8 @@ bool is_watcher(int id) { return id == title_main::id_play || id == title_main::
 
 }  // namespace
 
+void title_obj::forget_watch() { watch = {}; }
+
 bool title_obj::is_drawn_as_before()
 {
     if (is_watcher(id)) watch_title();

@@ -11,6 +11,9 @@ namespace quill {
 
 class title_obj : public screen_obj {
 public:
+    // Forgets what the objects were last drawn from, as a new process starts.
+    static void forget_watch();
+
     int time = 0;   // kept for the template's shape; the title does not count it
     int t = 0;      // animation counter (the box's shake, the panel's rays)
     float xx = 0;   // a position kept between frames

@@ -64,6 +64,8 @@ void watch_overlays()
 
 }  // namespace
 
+void common_obj::forget_watch() { watch = {}; }
+
 void common_obj::on_create()
 {
     screen_obj::on_create();

@@ -21,6 +21,9 @@ namespace quill {
 
 class common_obj : public screen_obj {
 public:
+    // Forgets what the objects were last drawn from, as a new process starts.
+    static void forget_watch();
+
     // Overlay ids.
     static constexpr int id_shutter = 1;
     static constexpr int id_background = 2;

@@ -31,6 +31,8 @@ public:
     static float get_v_scale(int width_px, int height_px);
     // w_scale for a screen size in pixels; exactly 1 wherever v_scale is above 1.
     static float get_w_scale(int width_px, int height_px);
+    // Puts both scales back to 1, what a new process starts with.
+    static void reset_state() { v_scale = w_scale = 1.0f; }
 };
 
 }  // namespace quill

@@ -68,8 +68,19 @@ public:
     // its first build. With a generation_wrap, loop_count runs from 0 to generation_wrap - 1;
     // without, it grows and starts over at 0 rather than overflow.
     screen_base(std::string_view object_template, std::string_view first_step, int generation_wrap = 0)
-        : step(first_step), object_template_(object_template), generation_wrap_(generation_wrap)
+        : step(first_step),
+          object_template_(object_template),
+          first_step_(first_step),
+          generation_wrap_(generation_wrap)
     {
+    }
+
+    // Puts the step, the generation and the table back to what a new process starts with.
+    void reset_state()
+    {
+        step = first_step_;
+        loop_count = 0;
+        blist = {};
     }
 
     // Starts a build: every row out of use.
@@ -177,6 +188,7 @@ private:
     }
 
     std::string_view object_template_;  // the template of the screen's rows
+    std::string_view first_step_;       // the sub-step before the first build
     int generation_wrap_ = 0;           // loop_count's modulus; 0: none
 };
 

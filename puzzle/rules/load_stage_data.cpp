@@ -16,11 +16,7 @@
 
 namespace quill {
 
-std::vector<std::string> load_stage_data::textMessage;
-std::vector<std::string> load_stage_data::textWords;
-std::vector<std::size_t> load_stage_data::word_start;
-int load_stage_data::rowLength = 0;
-int load_stage_data::columnLength = load_stage_data::field_columns;
+load_stage_data::text_state load_stage_data::last_text;
 
 namespace {
 

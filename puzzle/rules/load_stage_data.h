@@ -42,11 +42,23 @@ public:
     static constexpr int field_columns = 129;        // most fields a row may hold
 
     // ---- The last text read --------------------------------------------------------------
-    static std::vector<std::string> textMessage;     // its rows, cleaned
-    static std::vector<std::string> textWords;       // its fields, row after row, each row's own only
-    static std::vector<std::size_t> word_start;      // row i's fields: textWords[word_start[i]] on, rowLength + 1 entries
-    static int rowLength;                            // rows of it
-    static int columnLength;                         // most fields a row holds, always 129
+    // Its fields, each with what a new process starts with.
+    struct text_state {
+        std::vector<std::string> textMessage;     // its rows, cleaned
+        std::vector<std::string> textWords;       // its fields, row after row, each row's own only
+        std::vector<std::size_t> word_start;      // row i's fields: textWords[word_start[i]] on, rowLength + 1 entries
+        int rowLength = 0;                        // rows of it
+        int columnLength = field_columns;         // most fields a row holds, always 129
+    };
+    static text_state last_text;                  // every field below lives here
+    static inline std::vector<std::string>& textMessage = last_text.textMessage;
+    static inline std::vector<std::string>& textWords = last_text.textWords;
+    static inline std::vector<std::size_t>& word_start = last_text.word_start;
+    static inline int& rowLength = last_text.rowLength;
+    static inline int& columnLength = last_text.columnLength;
+
+    // Forgets the last text read, as a new process starts.
+    static void reset_state() { last_text = text_state{}; }
 
     // Reads stage lv from its text resource into gamemain_state::stage_data_work; a result_ code.
     static int load_stage(int lv);
