@@ -1,7 +1,8 @@
 // The page's side of Quill's browser build. It sets up emscripten's Module, downloads the
 // game (showing the splash's progress, and saying so with a retry when a download fails),
 // and gives the game what only a page can:
-//   - the address's options (?ads=MODE&seed=N&now=T&trace=1) as the game's command line;
+//   - the address's options (?ads=MODE&seed=N&now=T&trace=1) as the game's command line, and
+//     ?log=1, which writes the game's ordinary log to the console;
 //   - the saves: SDL's preference folder (/libsdl/quill/quill) is a memory folder, filled
 //     from IndexedDB (saves.js) before main() runs and copied back after every flush of the
 //     store, when the page is hidden and when it goes; a copy that fails is tried again and
@@ -10,9 +11,10 @@
 //     as it lasts, and takes over (reloading the saves) once the first tab has gone;
 //   - the phone it runs on, so that store addresses go to the App Store on an iPhone or iPad;
 //   - open-URL: the game queues the address, the release of the same tap opens it;
-//   - the images left out of the first download (image-sets.json, by language): the first
-//     time the game asks for one, the page fetches its whole set; until then the first
-//     language's picture stands in for it;
+//   - the files left out of the first download (the packs web.sh lists in index.html): the
+//     pictures of the other screens and the sounds stream in after the first frame, and the
+//     pack of a file the game asks for comes at once; another language's pictures come the
+//     first time the game asks for one of them, the first language's standing in meanwhile;
 //   - export and import of the progress, from a corner control over the title;
 //   - sound, which browsers start only inside a user gesture;
 //   - the service worker (offline, add to home screen), registered after the first frame;
@@ -323,74 +325,111 @@
     return 0;
   }
 
-  // ---- Images fetched on first use ------------------------------------------------------------
-  const image_folder = '/resources/image/';
-  let image_sets = null;         // { sets: language -> image names, stand_ins: name -> stand-in }
-  const sets_asked = new Set();  // sets fetched or being fetched
-  const sets_waiting = new Set();  // sets asked for while offline, fetched once online
+  // ---- Files that come after the first frame ---------------------------------------------
+  // web.sh lists the packs (window.quill_packs): each holds some of the game's resource files,
+  // one after another. The streamed ones are fetched after the first frame, one at a time in
+  // their order; any pack is fetched at once when the game asks for a picture of it that it
+  // found missing (the sounds, all asked for at the start, wait their turn). A pack's files
+  // go into the resource folder, and the game is told to look for them again. Offline, a pack
+  // that is not in the offline copy waits for the network, the game going on without it.
+  const resource_folder = '/resources/';
+  const pack_list = (window.quill_packs && window.quill_packs.packs) || [];
+  const stand_ins = (window.quill_packs && window.quill_packs.stand_ins) || {};
+  const pack_of = new Map();  // a file's resource path without its extension (and @scale) -> pack
+  for (const pack of pack_list) {
+    pack.state = 'out';  // 'asked', 'in'; 'waiting' for the network
+    for (const [file] of pack.files) pack_of.set(file.replace(/(@[^/]*)?\.[a-z]+$/, ''), pack);
+  }
+  let streaming = false;  // the streamed packs are being fetched in their order
+  let offline_noted = false;  // the player has been told that some files wait for the network
 
-  function read_image_sets() {
-    if (!image_sets) {
-      image_sets = fetch('image-sets.json').then((r) => (r.ok ? r.json() : {}))
-        .catch(() => ({}))
-        .then((j) => ({ sets: j.sets || {}, stand_ins: j.stand_ins || {} }));
+  // Writes a fetched pack's files into the resource folder.
+  function unpack(pack, buffer) {
+    const FS = Module.FS;
+    let at = 0;
+    for (const [file, size] of pack.files) {
+      const path = resource_folder + file;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, at, size));
+      at += size;
     }
-    return image_sets;
+    if (at !== buffer.byteLength) throw new Error(pack.file + ' has ' + buffer.byteLength + ' bytes, not ' + at);
   }
 
-  function fetch_image(image) {
-    return fetch('images/' + image + '.png')
-      .then((r) => { if (!r.ok) throw new Error(image + ': ' + r.status); return r.arrayBuffer(); })
-      .then((data) => Module.FS.writeFile(image_folder + image + '.png', new Uint8Array(data)));
-  }
-
-  // Whether every image of the set is in the offline copy.
-  function is_set_cached(names) {
+  // Whether the pack is in the offline copy.
+  function is_pack_cached(pack) {
     if (!window.caches) return Promise.resolve(false);
-    return Promise.all(names.map((n) => caches.match('images/' + n + '.png')))
-      .then((hits) => hits.every((h) => h !== undefined), () => false);
+    return caches.match(pack.file).then((hit) => hit !== undefined, () => false);
   }
 
-  // The game found no file for name: fetch the set it belongs to (names of no set are truly
-  // missing, and stay so), then let the game look for its images again. Offline, a set that
-  // is not in the offline copy waits for the network, its stand-ins drawn meanwhile.
-  function fetch_missing_image(name) {
-    read_image_sets().then(({ sets }) => {
-      const set = Object.keys(sets).find((key) => sets[key].includes(name));
-      if (set === undefined || sets_asked.has(set)) return;
-      sets_asked.add(set);
-      const names = sets[set];
-      const online = navigator.onLine !== false;
-      (online ? Promise.resolve(true) : is_set_cached(names)).then((reachable) => {
-        if (!reachable) {
-          sets_asked.delete(set);
-          sets_waiting.add(set);
-          show_note('This language\'s pictures come once the phone is online; until then the first ' +
-                    'language\'s are shown.');
-          return;
+  // Fetches the pack unless it is in or on its way; resolves once it is in (or has failed,
+  // when it is asked for again the next time a file of it is looked for).
+  function fetch_pack(pack) {
+    if (pack.state === 'in' || pack.state === 'asked') return pack.arriving || Promise.resolve();
+    pack.state = 'asked';
+    const online = navigator.onLine !== false;
+    pack.arriving = (online ? Promise.resolve(true) : is_pack_cached(pack)).then((reachable) => {
+      if (!reachable) {
+        pack.state = 'waiting';
+        if (!offline_noted) {
+          offline_noted = true;
+          show_note('Some of the game\'s pictures and sounds come once the phone is online; until then it ' +
+                    'plays without them (another language\'s pictures: the first language\'s are shown).');
         }
-        Promise.all(names.map(fetch_image))
-          .catch((e) => {
-            sets_asked.delete(set);  // asked again when next looked for
-            console.warn('quill: images of set ' + set + ' not fetched: ' + e);
-          })
-          .finally(() => { if (run) Module._engine_forget_missing_images(run); });
-      });
+        return undefined;
+      }
+      return fetch(pack.file)
+        .then((r) => { if (!r.ok) throw new Error(pack.file + ': ' + r.status); return r.arrayBuffer(); })
+        .then((buffer) => {
+          unpack(pack, buffer);
+          pack.state = 'in';
+          window.quill.packs_in.push(pack.name);
+          if (run) Module._engine_take_arrived_files(run);
+        })
+        .catch((e) => {
+          pack.state = 'out';  // asked again when next looked for
+          console.warn('quill: ' + pack.file + ' not fetched: ' + e);
+        });
     });
+    return pack.arriving;
   }
+
+  // The streamed packs one after another, then the offline copy.
+  function stream_packs() {
+    if (streaming) return;
+    streaming = true;
+    const next = (i) => {
+      while (i < pack_list.length && !pack_list[i].streamed) ++i;
+      if (i >= pack_list.length) {
+        streaming = false;
+        window.quill.streamed = pack_list.every((p) => !p.streamed || p.state === 'in');
+        register_service_worker();
+        return;
+      }
+      fetch_pack(pack_list[i]).then(() => next(i + 1));
+    };
+    next(0);
+  }
+
+  // The game found no file for a picture (name, or a resource path): the pack it belongs to
+  // is fetched now. Names of no pack are truly missing.
+  function fetch_missing_file(path) {
+    const pack = pack_of.get(path.includes('/') ? path : 'image/' + path);
+    if (pack) fetch_pack(pack);
+  }
+  // Whether the file of a sound the game asks for (sound/name) comes in a pack.
+  function is_file_coming(path) { return pack_of.has(path); }
+
   window.addEventListener('online', () => {
-    const waiting = [...sets_waiting];
-    sets_waiting.clear();
-    read_image_sets().then(({ sets }) => { for (const set of waiting) fetch_missing_image(sets[set][0]); });
+    offline_noted = false;
+    for (const pack of pack_list) if (pack.state === 'waiting') { pack.state = 'out'; fetch_pack(pack); }
   });
 
-  // Until another language's images have come, the first language's stand in for them.
+  // Until another language's pictures have come, the first language's stand in for them.
   function set_image_stand_ins() {
-    read_image_sets().then(({ stand_ins }) => {
-      for (const name of Object.keys(stand_ins)) {
-        Module.ccall('engine_set_image_stand_in', null, ['number', 'string', 'string'], [run, name, stand_ins[name]]);
-      }
-    });
+    for (const name of Object.keys(stand_ins)) {
+      Module.ccall('engine_set_image_stand_in', null, ['number', 'string', 'string'], [run, name, stand_ins[name]]);
+    }
   }
 
   // ---- Downloading the game -------------------------------------------------------------------
@@ -466,11 +505,23 @@
 
   // ---- Module --------------------------------------------------------------------------------
   // SDL writes its log to stderr with a priority in front; only what is not the game's own
-  // ordinary log is shown as an error.
+  // ordinary log is shown as an error. The ordinary log says a line for every object a new
+  // screen makes: written to the console one by one, they held a slow phone's page for
+  // half a second at each screen, so they are kept in window.quill.log_lines (the latest
+  // ones) and reach the console only when the address asks for them (?log=1).
+  const log_to_console = params.get('log') === '1';
+  const kept_log_lines = 2000;
   function print_err(text) {
-    if (/^(INFO|DEBUG|VERBOSE): /.test(text)) console.log(text);
-    else if (/^WARN: /.test(text)) console.warn(text);
-    else console.error(text);
+    if (/^(INFO|DEBUG|VERBOSE): /.test(text)) {
+      const lines = window.quill.log_lines;
+      lines.push(text);
+      if (lines.length > 2 * kept_log_lines) lines.splice(0, lines.length - kept_log_lines);
+      if (log_to_console) console.log(text);
+    } else if (/^WARN: /.test(text)) {
+      console.warn(text);
+    } else {
+      console.error(text);
+    }
   }
 
   const Module = window.Module = {
@@ -512,19 +563,21 @@
     engine_started: (handle) => {
       run = handle;
       set_image_stand_ins();
+      Module._engine_take_arrived_files(run);  // a pack the start asked for may be in already
     },
     engine_first_frame: () => {
       window.quill.first_frame_ms = performance.now();
       window.quill.ready = true;
       splash.hidden = true;
-      register_service_worker();
+      stream_packs();
     },
     engine_store_flushed: () => {
       flushes += 1;
       sync_store();
     },
     engine_queue_url: (address) => { pending_url = address; },
-    engine_image_missing: fetch_missing_image,
+    engine_file_missing: fetch_missing_file,
+    engine_is_file_coming: is_file_coming,
     engine_platform_kind: get_platform_kind,
   };
 
@@ -534,6 +587,9 @@
     download_failed: false,    // the splash offers a retry
     storage_persisted: null,   // the browser's answer to the request for lasting storage
     later_images_cached: false,  // every language's pictures are in the offline copy
+    streamed: false,           // every streamed pack came in after the first frame
+    packs_in: [],              // the packs in, in the order they came
+    log_lines: [],             // the game's latest ordinary log lines
     state() { return run ? Module.UTF8ToString(Module._engine_get_state(run)) : ''; },
     trace() {
       if (!tracing || !run) return '';
@@ -589,8 +645,8 @@
   }, true);
 
   // ---- Offline and install -------------------------------------------------------------------
-  // Registered after the first frame, so that its copy of the site does not compete with the
-  // first download; once it is active it is asked to keep every language's pictures too.
+  // Registered once the streamed packs are in, so that its copy of the site does not compete
+  // with them; once it is active it is asked to keep every language's pictures too.
   function register_service_worker() {
     if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
     // An installed worker is asked to look for a new build now: the browser's own check on
@@ -599,12 +655,10 @@
       if (registration.active && navigator.onLine !== false) registration.update().catch(() => {});
       return navigator.serviceWorker.ready;
     }).then((registration) => {
-      read_image_sets().then(({ sets }) => {
-        const files = [].concat(...Object.values(sets)).map((n) => 'images/' + n + '.png');
-        const channel = new MessageChannel();
-        channel.port1.onmessage = (e) => { window.quill.later_images_cached = e.data === 'cached'; };
-        registration.active.postMessage({ keep: files }, [channel.port2]);
-      });
+      const files = pack_list.filter((p) => !p.streamed).map((p) => p.file);
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (e) => { window.quill.later_images_cached = e.data === 'cached'; };
+      registration.active.postMessage({ keep: files }, [channel.port2]);
     }).catch((e) => console.warn('quill: no offline copy: ' + e));
   }
   if (!window.isSecureContext) {

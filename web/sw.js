@@ -1,11 +1,11 @@
 // The service worker: the site in one cache, so that a second visit plays without a network
-// and the page can be added to the home screen. Every file of the first download is cached at
-// install, fetched past the browser's HTTP cache: a host that lets files be cached for a while
-// must not put the last build's files into the new build's cache. The images of other
-// languages come when the page asks for them to be kept (once this worker is active) or when
-// the game first asks for one. web.sh writes the file list and a version made from the files'
-// contents in place of the two markers below; a new build gets a new cache, and the old one
-// is dropped once the new one is whole.
+// and the page can be added to the home screen. Every file but the languages' packs is cached
+// at install, fetched past the browser's HTTP cache: a host that lets files be cached for a
+// while must not put the last build's files into the new build's cache. The other languages'
+// picture packs come when the page asks for them to be kept (once this worker is active) or
+// when the game first asks for one of their pictures. web.sh writes the file list and a
+// version made from the files' contents in place of the two markers below; a new build gets
+// a new cache, and the old one is dropped once the new one is whole.
 'use strict';
 const cache_name = 'quill-@VERSION@';
 const site_files = [@FILES@];
@@ -35,7 +35,7 @@ self.addEventListener('message', (event) => {
 });
 
 // The cache first (the page's address options are ignored for the match), then the network;
-// what the network gives (the images fetched on first use) is kept too.
+// what the network gives (the packs fetched on first use) is kept too.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(cache_name).then((cache) => cache.match(event.request, { ignoreSearch: true })

@@ -32,7 +32,7 @@ int run_headless(const app_options& opt, game_hooks& game, resources& files,
     folder_lock lock;
     if (!lock_data_folder(data_folder, game, lock)) return status_folder_in_use;
     // Only screenshot frames are drawn, each different: scaled copies would not pay.
-    run_core core(opt, files, data_folder, {renderer.get(), SDL_PIXELFORMAT_ARGB8888, false, sound_device::silent});
+    run_core core(opt, files, data_folder, {renderer.get(), SDL_PIXELFORMAT_ARGB8888, false, sound_device::silent, {}});
     core.game_session.view.set_screen_size(opt.screen_w, opt.screen_h);
     std::string error;
     if (!core.begin(opt, game, error)) {

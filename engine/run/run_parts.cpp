@@ -110,6 +110,20 @@ std::unique_ptr<audio_backend> open_sound_device(sound_device kind, const resour
     return std::make_unique<silent_audio_backend>(resource_source(files, sound_folder));
 }
 
+namespace {
+
+// Puts the late sounds in front of device; they play through it once their files are in.
+late_sound_backend* wrap_in_late_sounds(std::unique_ptr<audio_backend>& device,
+                                        const std::function<bool(std::string_view)>& is_coming)
+{
+    auto late = std::make_unique<late_sound_backend>(std::move(device), is_coming);
+    late_sound_backend* kept = late.get();
+    device = std::move(late);
+    return kept;
+}
+
+}  // namespace
+
 run_core::run_core(const app_options& opt, resources& game_files, const std::string& data_folder,
                    const run_setup& setup)
     : log(!opt.headless),
@@ -123,6 +137,7 @@ run_core::run_core(const app_options& opt, resources& game_files, const std::str
       files(game_files),
       images(std::make_unique<sdl_image_loader>(setup.renderer, files, "image", &log, setup.screen_format)),
       audio(open_sound_device(setup.sound, files)),
+      late_sounds(setup.is_sound_coming ? wrap_in_late_sounds(audio, setup.is_sound_coming) : nullptr),
       game_session({log, trace, *time, random, store, os, files, images.get(), audio.get()}, "prefab"),
       labels(setup.renderer),
       drawer(setup.renderer, setup.keep_scaled_copies),
@@ -185,8 +200,18 @@ void run_core::draw(SDL_Renderer* renderer)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     build_draw_list(*game_session.world, game_session.view, draw_list);
-    // An image reads its pixels when it is first shown.
-    for (const draw_item& item : draw_list) game_session.sprites.load_pixels(item.image);
+    // An image reads its pixels when it is first shown. With a budget, those past it wait
+    // for the next frames (each frame reads at least one), so a new screen's pictures do not
+    // hold a browser's page for as long as they all take to decode.
+    const Uint64 deadline = pixel_budget_ms > 0 ? SDL_GetPerformanceCounter() + static_cast<Uint64>(
+                                                      pixel_budget_ms * static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0)
+                                                : 0;
+    bool read_one = false;
+    for (const draw_item& item : draw_list) {
+        if (!item.image || item.image->get_texture()) continue;
+        if (read_one && deadline != 0 && SDL_GetPerformanceCounter() > deadline) break;
+        read_one = game_session.sprites.load_pixels(item.image) || read_one;
+    }
     drawer.draw(draw_list);
     game_session.world->run_gui(labels);
 }

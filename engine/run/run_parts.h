@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 #include "engine/run/app.h"
 #include "engine/services/clocks.h"
 #include "engine/scene/draw_list.h"
+#include "engine/scene/late_sounds.h"
 #include "engine/services/platform_services.h"
 #include "engine/run/pointer_script.h"
 #include "engine/services/prefs_store.h"
@@ -90,6 +93,7 @@ struct run_setup {
     std::uint32_t screen_format = 0;            // the SDL pixel format of what the renderer draws to
     bool keep_scaled_copies = false;            // the renderer draws on the CPU: scaled copies pay
     sound_device sound = sound_device::silent;  // the device the run's sounds play on
+    std::function<bool(std::string_view)> is_sound_coming;  // set: a clip not here yet may come later
 };
 
 // The seed of the run's random numbers: --seed's (a headless run always has one), else one
@@ -131,11 +135,13 @@ struct run_core {
     resources& files;                          // the game's resources, the caller's
     std::unique_ptr<image_loader> images;
     std::unique_ptr<audio_backend> audio;
+    late_sound_backend* late_sounds;           // audio itself when the sounds come late, else null
     session game_session;                      // the scene and the context on the services above
     sdl_gui labels;
     sprite_drawer drawer;
     std::vector<draw_item> draw_list;
     bool keep_images;                          // --keep-images: pictures never give their memory back
+    double pixel_budget_ms = 0;                // a frame's time for reading pictures (0: all it shows)
     std::ofstream state;                       // --state-out, written at the end
 };
 

@@ -20,6 +20,8 @@
 
 #include "engine/run/run_parts.h"
 #include "engine/run/window_loop.h"
+#include "engine/scene/late_sounds.h"
+#include "engine/sdl/sdl_audio.h"
 
 namespace engine {
 
@@ -39,6 +41,7 @@ struct web_run {
     renderer_ptr renderer;
     std::unique_ptr<run_core> core;
     std::unique_ptr<window_loop> events;
+    late_sound_backend* sounds = nullptr;  // the run's sound device, which takes sounds that come late
     double last = 0;        // seconds on the page's clock at the last iteration
     frame_clock steps;      // the logic frames due
     long next_frame = 0;    // the next logic frame to run
@@ -89,12 +92,21 @@ void run_iteration(void* arg)
     }
 }
 
-// The page fetches an image that is not in the first download (see scripts/web.sh), puts it
-// into the resource folder and has the cache forget that it was missing.
+// The page fetches the pack of a file that is not in the first download (see scripts/web.sh),
+// puts its files into the resource folder and has the game look for them again.
 void tell_page_image_missing(std::string_view name)
 {
     const std::string text(name);
-    EM_ASM({ if (Module.engine_image_missing) Module.engine_image_missing(UTF8ToString($0)); }, text.c_str());
+    EM_ASM({ if (Module.engine_file_missing) Module.engine_file_missing(UTF8ToString($0)); }, text.c_str());
+}
+
+// Whether the sound NAME comes in one of the page's packs. The game asks for every sound at
+// its start, so they come in the packs' order behind the first frame, not at once.
+bool ask_page_for_sound(std::string_view name)
+{
+    const std::string path = "sound/" + std::string(name);
+    return EM_ASM_INT({ return Module.engine_is_file_coming ? Module.engine_is_file_coming(UTF8ToString($0)) : 0; },
+                      path.c_str()) != 0;
 }
 
 // The page copies the store's folder to IndexedDB.
@@ -141,6 +153,10 @@ int run_web(const app_options& opt, game_hooks& game, resources& files,
     // The window is the canvas at its CSS size; with high density allowed, its buffer has
     // the device's pixels, and as the page lays the canvas out (the whole viewport), SDL
     // keeps the buffer at that size through resizes and turns of the phone.
+    // The renderer draws sprites in order and never tests depth: a canvas without a depth
+    // buffer leaves a phone's GPU (and the page's compositing) a whole buffer less per frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     double css_w = 360, css_h = 640;
     emscripten_get_element_css_size("#canvas", &css_w, &css_h);
     r->window.reset(SDL_CreateWindow(names.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -162,9 +178,14 @@ int run_web(const app_options& opt, game_hooks& game, resources& files,
     std::optional<temp_folder> no_folder;
     const std::string data_folder =
         choose_data_folder(opt.data_dir, get_default_data_folder(names.program), names.program, no_folder);
-    r->core = std::make_unique<run_core>(
-        opt, files, data_folder,
-        run_setup{r->renderer.get(), SDL_GetWindowPixelFormat(r->window.get()), on_cpu, sound_device::page});
+    run_setup setup{r->renderer.get(), SDL_GetWindowPixelFormat(r->window.get()), on_cpu, sound_device::page, {}};
+    // The sounds stream in after the first frame (web/page.js).
+    setup.is_sound_coming = ask_page_for_sound;
+    r->core = std::make_unique<run_core>(opt, files, data_folder, setup);
+    r->sounds = r->core->late_sounds;
+    // A slow phone decodes a new screen's pictures for longer than a frame lasts: spread over
+    // a few frames, they keep the page answering its touches meanwhile.
+    r->core->pixel_budget_ms = 12;
     r->core->store.set_flush_listener(tell_page_store_flushed);
     r->core->os.set_url_opener(queue_url_for_page);
     r->core->os.set_kind(ask_page_platform_kind());
@@ -201,8 +222,13 @@ EMSCRIPTEN_KEEPALIVE const char* engine_get_state(engine::web_run* run)
 // The number of the logic frame run last.
 EMSCRIPTEN_KEEPALIVE double engine_get_frame(engine::web_run* run) { return static_cast<double>(run->core->game_session.get_context().frame); }
 
-// The images the page has just put into the resource folder are looked for again.
-EMSCRIPTEN_KEEPALIVE void engine_forget_missing_images(engine::web_run* run) { run->core->game_session.sprites.forget_missing(); }
+// The files the page has just put into the resource folder are looked for again: the
+// pictures at their next lookup, the sounds now.
+EMSCRIPTEN_KEEPALIVE void engine_take_arrived_files(engine::web_run* run)
+{
+    run->core->game_session.sprites.forget_missing();
+    run->sounds->load_arrived();
+}
 
 // Until the image NAME has come, the image STAND_IN is drawn in its place.
 EMSCRIPTEN_KEEPALIVE void engine_set_image_stand_in(engine::web_run* run, const char* name, const char* stand_in)

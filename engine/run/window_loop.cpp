@@ -128,7 +128,7 @@ int run_windowed(const app_options& opt, game_hooks& game, resources& files,
     const bool on_cpu = is_software_renderer(renderer.get());
 
     run_core core(opt, files, data_folder,
-                  {renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu, sound_device::window});
+                  {renderer.get(), SDL_GetWindowPixelFormat(window.get()), on_cpu, sound_device::window, {}});
     window_loop loop(window.get(), renderer.get(), core);
     auto fit_screen = [&] {
         int w = 0, h = 0;

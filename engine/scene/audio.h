@@ -22,8 +22,8 @@ public:
     virtual ~audio_clip() = default;
     // The clip's name (file name without extension).
     const std::string& get_name() const { return name_; }
-    // The back end's sample data, or none.
-    void* get_data() const { return data_; }
+    // The back end's sample data, or none; a device may make it here, on first asking.
+    virtual void* get_data() const { return data_; }
     // Whether the clip is decoded as it plays (music) rather than held decoded (effects).
     bool is_streamed() const { return is_streamed_; }
 

@@ -1,13 +1,14 @@
 // SDL_mixer behind audio_backend: clips as Mix_Chunk (Ogg Vorbis or WAV, decoded from the
-// file's bytes in memory), voices on channels that grow in number when every one is busy,
-// pause and resume of all of them at once. Music is a Mix_Music over the file's bytes in
-// memory: decoding a few minutes of it whole would hold megabytes of samples and take most
-// of the start-up's work.
+// file's bytes in memory the first time they play), voices on channels that grow in number
+// when every one is busy, pause and resume of all of them at once. Music is a Mix_Music over
+// the file's bytes in memory: decoding a few minutes of it whole would hold megabytes of
+// samples and take most of the start-up's work.
 #include "engine/sdl/sdl_audio.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -20,22 +21,44 @@ namespace {
 
 constexpr int first_channel_count = 16;
 
-// A clip that owns its mixer chunk and the file's bytes it was decoded from. The bytes stay
-// for as long as the clip does, so that a clip played as a stream (music) can read them
-// while it plays.
+// A clip that owns the file's bytes and the mixer chunk decoded from them. The effects are
+// all loaded at start-up, and decoding Vorbis whole was nearly half of a windowed start's
+// work although the first screen plays none of them, so the bytes are decoded when the clip
+// is first played (a few milliseconds for one effect).
 class mixer_clip : public audio_clip {
 public:
-    mixer_clip(std::string name, Mix_Chunk* chunk, std::string bytes)
-        : audio_clip(std::move(name), chunk), bytes_(std::move(bytes))
-    {
-    }
-    ~mixer_clip() override { Mix_FreeChunk(static_cast<Mix_Chunk*>(get_data())); }
+    mixer_clip(std::string name, std::string bytes) : audio_clip(std::move(name), nullptr), bytes_(std::move(bytes)) {}
+    ~mixer_clip() override { Mix_FreeChunk(chunk_); }
     mixer_clip(const mixer_clip&) = delete;
     mixer_clip& operator=(const mixer_clip&) = delete;
 
+    // The decoded chunk, decoded now if it was not yet; none when the bytes do not decode.
+    void* get_data() const override
+    {
+        if (!is_decoded_) {
+            is_decoded_ = true;
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+            chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            if (!chunk_) SDL_Log("sound %s does not decode: %s", get_name().c_str(), Mix_GetError());
+            std::string().swap(bytes_);  // the samples are all that plays from now on
+        }
+        return chunk_;
+    }
+
 private:
-    std::string bytes_;  // the file as read
+    mutable std::string bytes_;            // the file as read, until decoded
+    mutable Mix_Chunk* chunk_ = nullptr;   // the samples, once decoded
+    mutable bool is_decoded_ = false;      // whether decoding was tried
 };
+
+// Whether bytes begin as a file of the kind ext names does. What plainly is not one is passed
+// over for the next kind at loading; a file that begins right but does not decode is found out
+// when first played, and stays silent (the silent device takes any readable file as a clip).
+bool is_sound_of_kind(std::string_view bytes, std::string_view ext)
+{
+    if (ext == ".ogg") return bytes.substr(0, 4) == "OggS";
+    return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
+}
 
 // Music that owns its stream and the bytes the stream decodes from; the stream goes first.
 class mixer_music : public audio_clip {
@@ -85,8 +108,9 @@ mixer_audio_backend::~mixer_audio_backend()
 }
 
 // Tries the clip's file as Ogg Vorbis, then as WAV, read whole from the resources (a FIFO under
-// a clip's name would stop an open by the mixer); make turns the bytes into a clip or returns
-// none, and then the next kind is tried. A file that is there but can't be read is logged.
+// a clip's name would stop an open by the mixer); make turns the bytes (and the extension they
+// were read under) into a clip or returns none, and then the next kind is tried. A file that
+// is there but can't be read is logged.
 template <class Make>
 static std::unique_ptr<audio_clip> load_first_sound(const resource_source& sounds, std::string_view name,
                                                     const char* what, Make make)
@@ -99,24 +123,22 @@ static std::unique_ptr<audio_clip> load_first_sound(const resource_source& sound
                 SDL_Log("%s %s failed: %s", what, sounds.get_files().get_location(path).c_str(), file.reason.c_str());
             continue;
         }
-        if (std::unique_ptr<audio_clip> clip = make(std::move(*file.text))) return clip;
+        if (std::unique_ptr<audio_clip> clip = make(std::move(*file.text), ext)) return clip;
     }
     return nullptr;
 }
 
 std::unique_ptr<audio_clip> mixer_audio_backend::load_clip(std::string_view name)
 {
-    return load_first_sound(sounds_, name, "sound", [&](std::string bytes) -> std::unique_ptr<audio_clip> {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) return nullptr;
-        return std::make_unique<mixer_clip>(std::string(name), chunk, std::move(bytes));
+    return load_first_sound(sounds_, name, "sound", [&](std::string bytes, std::string_view ext) -> std::unique_ptr<audio_clip> {
+        if (!is_sound_of_kind(bytes, ext)) return nullptr;
+        return std::make_unique<mixer_clip>(std::string(name), std::move(bytes));
     });
 }
 
 std::unique_ptr<audio_clip> mixer_audio_backend::load_music(std::string_view name)
 {
-    return load_first_sound(sounds_, name, "music", [&](std::string bytes) -> std::unique_ptr<audio_clip> {
+    return load_first_sound(sounds_, name, "music", [&](std::string bytes, std::string_view) -> std::unique_ptr<audio_clip> {
         auto music = std::make_unique<mixer_music>(std::string(name), std::move(bytes));
         if (!music->get_music()) return nullptr;
         return music;

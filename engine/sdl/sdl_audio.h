@@ -27,6 +27,7 @@ public:
     mixer_audio_backend(const mixer_audio_backend&) = delete;
     mixer_audio_backend& operator=(const mixer_audio_backend&) = delete;
 
+    // The file's bytes when they begin as an Ogg Vorbis or WAV file; decoded when first played.
     std::unique_ptr<audio_clip> load_clip(std::string_view name) override;
     // The file's compressed bytes, kept for as long as the clip, decoded as the music plays.
     std::unique_ptr<audio_clip> load_music(std::string_view name) override;

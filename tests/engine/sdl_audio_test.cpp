@@ -1,12 +1,14 @@
-// The SDL_mixer device on SDL's dummy audio driver: clips by name (.ogg, else .wav), voices
-// that overlap, a stale voice handle that must not cut the sound now on its channel, and
-// music streamed from the file's bytes with the same handles. Every run's device, the
+// The SDL_mixer device on SDL's dummy audio driver: clips by name (.ogg, else .wav, each taken
+// by how it begins and decoded when first played), voices that overlap, a stale voice handle
+// that must not cut the sound now on its channel, and music streamed from the file's bytes
+// with the same handles. Every run's device, the
 // silent one it falls back to included, reads through the resources it is handed.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -72,6 +74,36 @@ TEST_F(sdl_audio_test, a_stale_voice_handle_leaves_the_new_sound_on_its_channel_
     EXPECT_EQ(Mix_Playing(-1), 1) << "the second voice still plays";
     device->stop_voice(second);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(sdl_audio_test, a_clip_is_taken_by_how_its_file_begins_and_decoded_when_first_played)
+{
+    struct file_case {
+        const char* what;
+        const char* ogg;    // se_01.ogg's bytes, or none for no such file
+        bool has_wav;       // whether a good se_01.wav is beside it
+        bool is_loaded;     // whether a clip comes back
+        bool plays;         // whether it then plays
+    };
+    const file_case cases[] = {
+        {"a WAV alone", nullptr, true, true, true},
+        {"an .ogg that is no Ogg file, a WAV beside it", "not a sound at all", true, true, true},
+        {"an empty .ogg, no WAV", "", false, false, false},
+        {"an Ogg file that does not decode", "OggS but nothing after", false, true, false},
+    };
+    for (const file_case& c : cases) {
+        std::remove(dir.get_file("se_01.ogg").c_str());
+        std::remove(dir.get_file("se_01.wav").c_str());
+        if (c.ogg) std::ofstream(dir.get_file("se_01.ogg"), std::ios::binary) << c.ogg;
+        if (c.has_wav) write_wav(dir.get_file("se_01.wav"));
+        const std::unique_ptr<engine::audio_clip> clip = device->load_clip("se_01");
+        ASSERT_EQ(clip != nullptr, c.is_loaded) << c.what;
+        if (!clip) continue;
+        const int voice = device->play_voice(*clip, false);
+        EXPECT_EQ(voice >= 0, c.plays) << c.what;
+        EXPECT_EQ(device->play_voice(*clip, false) >= 0, c.plays) << c.what << ", played again";
+        Mix_HaltChannel(-1);
+    }
 }
 
 TEST_F(sdl_audio_test, more_voices_than_channels_still_play)

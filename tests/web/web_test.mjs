@@ -23,6 +23,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -44,9 +45,11 @@ const content_types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A plain static server of a site folder, as scripts/web.sh's. The test can change what it
-// serves: another folder (an update), a Cache-Control header (a host that lets files be
-// cached), files that fail (a broken download) and images held back until let go.
+// A plain static server of a site folder, as scripts/web.sh's, that compresses what a browser
+// takes gzipped, as a real host does (the throttled network's figures count what travels).
+// The test can change what it serves: another folder (an update), a Cache-Control header (a
+// host that lets files be cached), files that fail (a broken download) and languages'
+// pictures held back until let go.
 function start_server(folder) {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
@@ -57,15 +60,22 @@ function start_server(folder) {
     if (server.failing.has(path.basename(file))) { res.writeHead(503); res.end(); return; }
     const send = () => fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': content_types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': server.cache_control });
+      const headers = { 'Content-Type': content_types[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': server.cache_control };
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && path.extname(file) !== '.png') {
+        headers['Content-Encoding'] = 'gzip';
+        if (!server.gzipped.has(file)) server.gzipped.set(file, zlib.gzipSync(data, { level: 9 }));
+        data = server.gzipped.get(file);
+      }
+      res.writeHead(200, headers);
       res.end(data);
     });
-    if (server.holding_images && name.startsWith('/images/')) server.held.push(send);
+    if (server.holding_images && name.startsWith('/packs/lang-')) server.held.push(send);
     else send();
   });
   server.folder = folder;
   server.cache_control = 'no-cache';
+  server.gzipped = new Map();  // file -> its bytes gzipped, made once
   server.failing = new Set();
   server.holding_images = false;
   server.held = [];
@@ -126,8 +136,10 @@ async function main() {
       ['iphone', () => play_iphone(browser, base)],
       ['import', () => play_import(browser, base)],
       ['slow_first_visit', () => play_slow_first_visit(browser, base, server)],
+      ['slow_4g', () => play_slow_4g(browser, base)],
       ['update', () => play_update(browser)],
-      ['cheap_phone', () => play_cheap_phone(browser, base)],
+      ['cheap_phone', () => play_cheap_phone(browser, base, 4, '001')],
+      ['cheap_phone_6x', () => play_cheap_phone(browser, base, 6, '246')],
     ];
     for (const [name, run] of runs) if (only === null || only === name) await run();
   } finally {
@@ -407,7 +419,7 @@ async function play(browser, base) {
   // The images of another language come when the game first asks for one of them.
   const korean = 'gam_how_20';
   const before = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
-  await page.evaluate((n) => window.Module.engine_image_missing(n), korean);
+  await page.evaluate((n) => window.Module.engine_file_missing(n), korean);
   await page.waitForFunction((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists,
                              { timeout: 10000 }, korean).catch(() => {});
   const after = await page.evaluate((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists, korean);
@@ -505,7 +517,7 @@ async function play(browser, base) {
   await load(base + '?ads=never&seed=3');
   await wait_state('main.step', 'title', 'the title offline');
   const gone_set = 'gam_how_30';
-  await page.evaluate((n) => window.Module.engine_image_missing(n), gone_set);
+  await page.evaluate((n) => window.Module.engine_file_missing(n), gone_set);
   const offline_images = await page.waitForFunction((n) => window.Module.FS.analyzePath('/resources/image/' + n + '.png').exists,
                                                     { timeout: 10000 }, gone_set).then(() => true, () => false);
   check(offline_images, 'offline, a language never used online has its pictures');
@@ -671,14 +683,22 @@ async function play_import(browser, base) {
   await context.close();
 }
 
+// A phone of a fresh browser on a network as slow as speed says (ms of latency, bytes a second
+// down and up).
+async function open_throttled_phone(browser, name, speed) {
+  const context = await browser.createBrowserContext();
+  const pl = make_player(await open_phone_page(context, name));
+  const network = await pl.page.createCDPSession();
+  await network.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: speed.latency, downloadThroughput: speed.down, uploadThroughput: speed.up });
+  return { context, pl, network };
+}
+
 // A first visit on a slow network shows the splash and its progress before the first frame;
 // a download that fails says so and offers a retry, which then starts the game.
 async function play_slow_first_visit(browser, base, server) {
-  const context = await browser.createBrowserContext();
-  const pl = make_player(await open_phone_page(context, 'slow network'));
-  const network = await pl.page.createCDPSession();
-  await network.send('Network.emulateNetworkConditions',
-                     { offline: false, latency: 150, downloadThroughput: 1000000, uploadThroughput: 100000 });
+  const { context, pl, network } = await open_throttled_phone(browser, 'slow network',
+                                                             { latency: 150, down: 300000, up: 100000 });
   await pl.page.goto(base + '?ads=never', { waitUntil: 'domcontentloaded' });
   await new Promise((resolve) => setTimeout(resolve, 1500));
   const early = await pl.page.evaluate(() => ({
@@ -708,6 +728,38 @@ async function play_slow_first_visit(browser, base, server) {
   const started = await failing.wait_ready().then(() => true, () => false);
   check(started, 'the retry starts the game');
   await second_context.close();
+}
+
+// A first visit on "slow 4G" (the network of Chromium's DevTools preset: 562.5 ms of latency,
+// 1.6 Mbit/s down at 90 %, 750 kbit/s up): the first frame, what travelled before it (the
+// resource timings' transfer sizes up to then), and when the packs behind it had come. The
+// game plays on while they come: it is taken to the title before they are all in.
+async function play_slow_4g(browser, base) {
+  const { context, pl, network } = await open_throttled_phone(browser, 'slow 4G',
+                                                             { latency: 562.5, down: 180000, up: 84375 });
+  await pl.page.goto(base + '?ads=never&seed=12', { waitUntil: 'domcontentloaded' });
+  await pl.page.waitForFunction(() => window.quill && window.quill.ready, { timeout: 90000 });
+  await pl.wait_state('main.step', 'custom', 'slow 4G: first launch');
+  await pl.wait_frames(10);
+  await pl.tap(settings_back);
+  const titled = await pl.wait_state('main.step', 'title', 'slow 4G: the title while the packs still come');
+  const streamed = await pl.page.waitForFunction(() => window.quill.streamed, { timeout: 90000 }).then(() => true, () => false);
+  check(titled && streamed, 'slow 4G: the game plays while the packs behind the first frame come, and they all come');
+  const f = await pl.page.evaluate(() => {
+    const first = window.quill.first_frame_ms;
+    const entries = performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'));
+    const before = entries.filter((e) => e.responseEnd <= first).reduce((t, e) => t + e.transferSize, 0);
+    const packs = performance.getEntriesByType('resource').filter((e) => /\/packs\//.test(e.name))
+      .map((e) => ({ name: e.name.replace(/^.*\/packs\/|\.pack$/g, ''), end: e.responseEnd }));
+    return { first, before, packs };
+  });
+  const done = Math.max(0, ...f.packs.map((p) => p.end));
+  console.log(`\nfigures on slow 4G: first frame ${(f.first / 1000).toFixed(1)} s after navigation, ` +
+              `${(f.before / 1e6).toFixed(2)} MB transferred before it; the packs in at ` +
+              f.packs.map((p) => `${p.name} ${(p.end / 1000).toFixed(1)} s`).join(', ') +
+              ` (all by ${(done / 1000).toFixed(1)} s)`);
+  await network.detach();
+  await context.close();
 }
 
 // An update on a host that lets files be cached for a day: the second visit after it runs
@@ -749,11 +801,13 @@ const get_percentile = (values, p) => {
 // (calls of its buffer further apart than two buffers) and the time from a move reaching the
 // page to the end of the loop iteration that drew the frame which read it. Only reported: the
 // figures are the machine's, not a phone's.
-async function play_cheap_phone(browser, base) {
+// The same at 6x over stage 246 (the largest), played in stage 1's place as the benchmark
+// does: the logic frames a second while the finger drags there.
+async function play_cheap_phone(browser, base, rate, stage) {
   const context = await browser.createBrowserContext();
-  const page = await open_phone_page(context, 'cheap phone');
+  const page = await open_phone_page(context, `cheap phone at ${rate}x`);
   await page.evaluateOnNewDocument(install_timing_watch);
-  await page.emulateCPUThrottling(4);
+  await page.emulateCPUThrottling(rate);
   const pl = make_player(page);
   await pl.load(base + '?ads=never&seed=11');
   await pl.wait_state('main.step', 'custom', 'cheap phone: first launch');
@@ -761,6 +815,8 @@ async function play_cheap_phone(browser, base) {
   await pl.tap(settings_back);
   await pl.wait_state('main.step', 'title', 'cheap phone: the title');
   await pl.wait_frames(30);
+  const stage_file = path.join(root, 'resources', 'Text', stage + '.txt');
+  await page.evaluate((text) => window.Module.FS.writeFile('/resources/Text/001.txt', text), fs.readFileSync(stage_file, 'utf8'));
   await pl.tap(play_button);
   await pl.wait_state('main.now_disp_info', '0', 'cheap phone: how-to panel 0');
   await pl.wait_frames(70);
@@ -771,28 +827,30 @@ async function play_cheap_phone(browser, base) {
   // Each loop iteration that ran a logic frame takes the moves that came before it began.
   await page.evaluate(() => {
     window.touch_to_frame = [];
-    let waiting = [], last_frame = window.quill.frame();
-    Module.preMainLoop = () => { waiting = window.touch_moves.splice(0); };
+    window.iteration_ms = [];  // how long each loop iteration that ran a logic frame took
+    let waiting = [], last_frame = window.quill.frame(), began = 0;
+    Module.preMainLoop = () => { waiting = window.touch_moves.splice(0); began = performance.now(); };
     Module.postMainLoop = () => {
       const f = window.quill.frame();
       if (f === last_frame) { window.touch_moves.unshift(...waiting); return; }
       last_frame = f;
       const now = performance.now();
+      window.iteration_ms.push(now - began);
       for (const t of waiting) window.touch_to_frame.push(now - t);
     };
   });
-  const answer = read_answer_points(path.join(root, 'resources', 'Text', '001.txt'));
+  const answer = read_answer_points(stage_file);
   const a = to_css(answer[0]), b = to_css(answer[1]);
   await page.touchscreen.touchStart(a.x, a.y);
   await pl.wait_frames(4);
-  const drag_from = await page.evaluate(() => performance.now());
+  const [drag_from, frame_from] = await page.evaluate(() => [performance.now(), window.quill.frame()]);
   for (let i = 0; ; ++i) {
     const s = (i % 40) / 20, k = s <= 1 ? s : 2 - s;  // there and back along the first line
     await page.touchscreen.touchMove(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k);
     await new Promise((resolve) => setTimeout(resolve, 16));
     if ((await page.evaluate(() => performance.now())) - drag_from > 5000) break;
   }
-  const f = await page.evaluate((from) => {
+  const f = await page.evaluate((from, first_frame) => {
     const to = performance.now();
     const calls = window.sound_calls.filter((t) => t >= from && t <= to);
     let gaps = 0;
@@ -800,19 +858,23 @@ async function play_cheap_phone(browser, base) {
     const late = window.long_tasks.filter((t) => t.start >= window.quill.first_frame_ms);
     return { gaps, calls: calls.length, buffer_ms: window.sound_buffer_ms, seconds: (to - from) / 1000,
              first_frame_ms: window.quill.first_frame_ms, touch_to_frame: window.touch_to_frame,
-             long_tasks: late.filter((t) => t.duration > 200).length,
+             long_tasks: late.filter((t) => t.duration > 200).length, iteration_ms: window.iteration_ms,
+             long_list: late.filter((t) => t.duration > 200).slice(0, 8)
+               .map((t) => `+${((t.start - window.quill.first_frame_ms) / 1000).toFixed(1)} s ${t.duration.toFixed(0)} ms`),
              longest_task: Math.max(0, ...late.map((t) => t.duration)),
-             frames: window.quill.frame() };
-  }, drag_from);
+             frames_a_second: (window.quill.frame() - first_frame) / ((to - from) / 1000) };
+  }, drag_from, frame_from);
   await page.touchscreen.touchEnd();
   await page.emulateCPUThrottling(1);
   check(f.calls > 0, `cheap phone: the sound plays during the drag (${f.calls} buffers)`);
-  console.log(`\nfigures at 4x CPU throttling: first frame ${f.first_frame_ms.toFixed(0)} ms; ` +
+  console.log(`\nfigures at ${rate}x CPU throttling, stage ${stage}: first frame ${f.first_frame_ms.toFixed(0)} ms; ` +
               `${f.long_tasks} long tasks over 200 ms after it (the longest ${f.longest_task.toFixed(0)} ms); ` +
-              `dragging for ${f.seconds.toFixed(1)} s: ${f.gaps} sound gaps longer than two buffers ` +
+              `dragging for ${f.seconds.toFixed(1)} s: ${f.frames_a_second.toFixed(1)} logic frames a second, ${f.gaps} sound gaps longer than two buffers ` +
               `(${f.calls} buffers of ${f.buffer_ms.toFixed(1)} ms), touch to frame p50 ` +
               `${get_percentile(f.touch_to_frame, 50).toFixed(0)} ms, p90 ` +
-              `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves)`);
+              `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves), ` +
+              `a loop iteration p50 ${get_percentile(f.iteration_ms, 50).toFixed(0)} ms, ` +
+              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}${f.long_tasks > 8 ? ', …' : ''}`);
   await context.close();
 }
 
