@@ -127,7 +127,7 @@ void common_obj::move_flock()
     const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
     // Once all are asleep and set, only their rise is left: nothing wakes their group.
     if (is_flock_set_ && flock_forgets_ == forgets) {
-        for (common_obj* c : flock_) c->rise_square();
+        for (common_obj* c : flock_) c->rise_in_flock();
         return;
     }
     // A square still awake (in its first frame) runs after this one and moves itself.
@@ -147,6 +147,14 @@ void common_obj::move_flock()
     }
     is_flock_set_ = is_set;
     flock_forgets_ = forgets;
+}
+
+void common_obj::rise_square_past_top()
+{
+    reenter_square();
+    engine::vec3& at = get_owner().get_transform().position;
+    at.x = xx;
+    at.y = yy;
 }
 
 void common_obj::reenter_square()
