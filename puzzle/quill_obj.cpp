@@ -256,13 +256,13 @@ board_watch watch;
 // The moves are compared byte for byte.
 static_assert(std::has_unique_object_representations_v<decltype(board_watch::shown_moves)>);
 
-// Wakes the groups whose inputs changed since the last frame. The command button of the
-// first row runs it: it is the screen's first object, so every object it wakes runs after it
-// in this very frame, and it never sleeps itself.
-void watch_board()
+// Wakes the groups whose inputs changed since the last frame, and returns them (all, without
+// a context). The command button of the first row runs it: it is the screen's first object,
+// so every object it wakes runs after it in this very frame, and it never sleeps itself.
+unsigned watch_board()
 {
     engine::context* ctx = host::ctx;
-    if (!ctx) return;
+    if (!ctx) return ~0u;
     const board_inputs now = get_board_inputs();
     // The trace reads the moves up to the last one shown, and the doubling of each against
     // those before it.
@@ -273,12 +273,13 @@ void watch_board()
     const bool moves_changed = std::memcmp(moves.data(), watch.shown_moves.data(), bytes) != 0;
     if (moves_changed) std::memcpy(watch.shown_moves.data(), moves.data(), bytes);
     // A steady frame: every group's part is as it was.
-    if (watch.world == ctx && !moves_changed && is_same_bytes(now, watch.last)) return;
+    if (watch.world == ctx && !moves_changed && is_same_bytes(now, watch.last)) return 0;
     const unsigned changed = watch.world == ctx ? get_changed_groups(now, watch.last, moves_changed) : ~0u;
     for (int g = 0; g < sleep_group::play_count; ++g)
         if (changed & (1u << static_cast<unsigned>(g))) ctx->world.wake(g);
     watch.world = ctx;
     watch.last = now;
+    return changed;
 }
 
 }  // namespace
@@ -312,8 +313,14 @@ int quill_obj::get_generation() const { return quill_main::loop_count; }
 
 bool quill_obj::is_drawn_as_before()
 {
-    if (id == id_bt_title) watch_board();
-    return false;
+    if (id != id_bt_title) return false;
+    // The watcher's own rule is a control's: once drawn, it stands while the controls sleep.
+    const bool is_controls_changed = (watch_board() & (1u << static_cast<unsigned>(sleep_group::play_controls))) != 0;
+    if (is_controls_changed || !is_watcher_drawn_) {
+        is_watcher_drawn_ = true;
+        return false;
+    }
+    return true;
 }
 
 int quill_obj::get_sleep_group() const

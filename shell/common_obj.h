@@ -98,6 +98,7 @@ private:
     bool is_led_ = false;             // moved by the first square
     bool is_flock_set_ = false;       // the first square only: every other is asleep and set
     std::uint32_t flock_forgets_ = 0; // the forget count they were all set at
+    bool is_watcher_drawn_ = false;   // the watcher only: its rule has run
 };
 
 }  // namespace quill
