@@ -53,7 +53,7 @@ constexpr target targets[] = {
     {"callgrind/title_frame", "instructions_per_frame", 8000, "instructions", true},
     {"callgrind/stage_select_frame", "instructions_per_frame", 8000, "instructions", true},
     // The settings screen, and a 3-line stage with what the largest stage costs beyond it: a
-    // little above the figures of 25 December (1,762, 2,025 and 31; docs/performance.md).
+    // little above the figures of 25 December (1,723, 1,986 and 31; docs/performance.md).
     {"callgrind/settings_frame", "instructions_per_frame", 2000, "instructions", true},
     {"callgrind/play_frame_3_lines", "instructions_per_frame", 2200, "instructions", true},
     {"callgrind/play_frame_3_lines", "stage_dependent", 100, "instructions", true},

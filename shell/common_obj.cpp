@@ -132,7 +132,17 @@ void common_obj::move_flock()
     const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
     // Once all are asleep and set, only their rise is left: nothing wakes their group.
     if (is_flock_set_ && flock_forgets_ == forgets) {
-        for (common_obj* c : flock_) c->rise_in_flock();
+        // Four at a time: the loop's own count and test are then a quarter of a square's.
+        common_obj* const* c = flock_.data();
+        const std::size_t n = flock_.size();
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            c[i]->rise_in_flock();
+            c[i + 1]->rise_in_flock();
+            c[i + 2]->rise_in_flock();
+            c[i + 3]->rise_in_flock();
+        }
+        for (; i < n; ++i) c[i]->rise_in_flock();
         return;
     }
     // A square still awake (in its first frame) runs after this one and moves itself.
