@@ -155,7 +155,8 @@ const known_step& get_known_step(const std::string& step)
 
 }  // namespace
 
-void set_main_calls(main_calls calls) {
+void set_main_calls(main_calls calls)
+{
     table = std::move(calls);
     // The plain screens read last belonged to the table before.
     known = {};
