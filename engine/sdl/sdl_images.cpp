@@ -1,5 +1,6 @@
 // SDL images: sprites read from PNG files, their size from the header first and their pixels at
-// the first drawing (decoded from the file's bytes in memory), converted once to the texture format the screen draws fastest. Kept apart
+// the first drawing (decoded from the file's bytes in memory, whole or, given a deadline, a
+// piece a frame), converted once to the texture format the screen draws fastest. Kept apart
 // from the drawer so each file stays one job.
 #include "engine/sdl/sdl_video.h"
 
@@ -11,6 +12,7 @@
 
 #include "engine/core/png_header.h"
 #include "engine/core/resource_file.h"
+#include "engine/services/png_pieces.h"
 
 namespace engine {
 
@@ -100,24 +102,45 @@ bool sdl_image_loader::load_pixels(sprite& image)
     if (!s || s->failed_ || s->path_.empty()) return s && s->get_texture();
     if (s->get_texture()) return true;
     s->failed_ = true;
-    // Read whole and decoded from memory, and only once every chunk is seen to end within
-    // the file: one that claims more than the file holds keeps the decoder reading for good.
-    const file_read file = files_.read_file(s->path_, resource_kind::picture);
     const std::string where = files_.get_location(s->path_);  // as messages name it
-    if (!file.text) {
-        SDL_Log("image %s failed: %s", where.c_str(), file.reason.c_str());
-        return false;
-    }
-    if (!is_png_chunk_layout_whole(*file.text)) {
-        SDL_Log("image %s failed: a chunk runs past the end of the file", where.c_str());
-        return false;
-    }
-    SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
-    SDL_Surface* decoded = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
-    if (bytes) SDL_RWclose(bytes);
-    if (!decoded) {
-        SDL_Log("image %s failed: %s", where.c_str(), IMG_GetError());
-        return false;
+    SDL_Surface* decoded = nullptr;
+    if (s->reading_) {
+        if (!s->reading_->read_until(read_deadline_)) {
+            s->failed_ = false;
+            return false;
+        }
+        decoded = s->reading_->take_surface();
+        const std::string error = s->reading_->get_error();
+        s->reading_.reset();
+        if (!decoded) {
+            SDL_Log("image %s failed: %s", where.c_str(), error.c_str());
+            return false;
+        }
+    } else {
+        // Read whole and decoded from memory, and only once every chunk is seen to end within
+        // the file: one that claims more than the file holds keeps the decoder reading for good.
+        file_read file = files_.read_file(s->path_, resource_kind::picture);
+        if (!file.text) {
+            SDL_Log("image %s failed: %s", where.c_str(), file.reason.c_str());
+            return false;
+        }
+        if (!is_png_chunk_layout_whole(*file.text)) {
+            SDL_Log("image %s failed: a chunk runs past the end of the file", where.c_str());
+            return false;
+        }
+        if (read_deadline_ != 0) {
+            // The same pixels, decoded in pieces within each frame's share of time.
+            s->reading_ = std::make_unique<png_piece_reader>(std::move(*file.text));
+            s->failed_ = false;
+            return load_pixels(image);
+        }
+        SDL_RWops* bytes = SDL_RWFromConstMem(file.text->data(), static_cast<int>(file.text->size()));
+        decoded = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+        if (bytes) SDL_RWclose(bytes);
+        if (!decoded) {
+            SDL_Log("image %s failed: %s", where.c_str(), IMG_GetError());
+            return false;
+        }
     }
     // A file changed since its header was read is not drawn at a size other than the one
     // the game was told.
@@ -168,6 +191,7 @@ void sdl_image_loader::unload_pixels(sprite& image)
     auto* s = dynamic_cast<sdl_sprite*>(&image);
     // A sprite made from a texture has no file to read it back from.
     if (!s || s->path_.empty()) return;
+    s->reading_.reset();
     if (auto* t = static_cast<SDL_Texture*>(s->get_texture())) SDL_DestroyTexture(t);
     s->set_pixels(nullptr, false);
 }

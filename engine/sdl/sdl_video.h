@@ -32,6 +32,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+class png_piece_reader;
+
 // ---- The window's renderer --------------------------------------------------------------
 
 // Whether the machine may have a GPU, judged from its device folder (/dev): a DRM card or
@@ -57,6 +59,7 @@ private:
 
     std::string path_;    // the resource path the pixels come from; empty: made from a texture
     bool failed_ = false; // the file could not be read; not tried again
+    std::unique_ptr<png_piece_reader> reading_;  // its file half decoded, with a read deadline
 };
 
 // Finds folder/NAME.png (or its half-resolution file) and reads it into a texture of the
@@ -79,6 +82,10 @@ public:
     // Tells listener the name of every image asked for that has no file (the browser then
     // fetches it); an empty one stops the calls.
     void set_miss_listener(std::function<void(std::string_view)> listener) { miss_listener_ = std::move(listener); }
+    // With a deadline (SDL's performance counter), load_pixels decodes a picture in pieces
+    // until it passes and goes on at the next call, the texture made once the picture is whole;
+    // 0: each picture whole at once, as IMG_Load reads it.
+    void set_read_deadline(std::uint64_t deadline) { read_deadline_ = deadline; }
 
 private:
     // The texture format for an image: the screen's when the image is opaque and the
@@ -91,6 +98,7 @@ private:
     std::uint32_t opaque_format_;  // for opaque images
     log_sink* log_;                // where a refused image is told, or none
     std::function<void(std::string_view)> miss_listener_;  // told of names without a file
+    std::uint64_t read_deadline_ = 0;  // when a frame's decoding stops; 0: none
 };
 
 // ---- Sprites ----------------------------------------------------------------------------
