@@ -4,6 +4,7 @@
 // from the drawer so each file stays one job.
 #include "engine/sdl/sdl_video.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,24 @@ bool is_surface_opaque(SDL_Surface* surface)
 }
 
 }  // namespace
+
+// A texture filled a band of rows at a time from its converted pixels; it is drawn only once
+// full, so every frame shows either the whole picture or none of it.
+struct texture_upload {
+    SDL_Surface* pixels = nullptr;  // in the texture's format, freed once copied
+    SDL_Texture* texture = nullptr;
+    int rows_done = 0;
+    bool opaque = false;
+
+    texture_upload() = default;
+    texture_upload(const texture_upload&) = delete;
+    texture_upload& operator=(const texture_upload&) = delete;
+    ~texture_upload()
+    {
+        if (pixels) SDL_FreeSurface(pixels);
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
 
 sdl_sprite::sdl_sprite(int width, int height, SDL_Texture* texture, bool opaque)
     : sprite(width, height, texture, opaque)
@@ -103,6 +122,7 @@ bool sdl_image_loader::load_pixels(sprite& image)
     if (s->get_texture()) return true;
     s->failed_ = true;
     const std::string where = files_.get_location(s->path_);  // as messages name it
+    if (s->uploading_) return fill_texture(*s, where);
     SDL_Surface* decoded = nullptr;
     if (s->reading_) {
         if (!s->reading_->read_until(read_deadline_)) {
@@ -170,6 +190,14 @@ bool sdl_image_loader::load_pixels(sprite& image)
         return false;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+    if (texture && read_deadline_ != 0) {
+        // The texture's copy costs a browser's page about as much as the decoding did.
+        s->uploading_ = std::make_unique<texture_upload>();
+        s->uploading_->pixels = converted;
+        s->uploading_->texture = texture;
+        s->uploading_->opaque = opaque;
+        return fill_texture(*s, where);
+    }
     const bool filled = texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) == 0;
     SDL_FreeSurface(converted);
     if (!filled) {
@@ -177,13 +205,44 @@ bool sdl_image_loader::load_pixels(sprite& image)
         if (texture) SDL_DestroyTexture(texture);
         return false;
     }
+    set_texture(*s, texture, opaque);
+    return true;
+}
+
+bool sdl_image_loader::fill_texture(sdl_sprite& s, const std::string& where)
+{
+    texture_upload& up = *s.uploading_;
+    constexpr int band_rows = 32;
+    do {
+        const SDL_Rect band{0, up.rows_done, up.pixels->w, std::min(band_rows, up.pixels->h - up.rows_done)};
+        const auto* first = static_cast<const Uint8*>(up.pixels->pixels) + up.rows_done * up.pixels->pitch;
+        if (SDL_UpdateTexture(up.texture, &band, first, up.pixels->pitch) != 0) {
+            SDL_Log("texture for %s failed: %s", where.c_str(), SDL_GetError());
+            s.uploading_.reset();
+            return false;
+        }
+        up.rows_done += band.h;
+    } while (up.rows_done < up.pixels->h && SDL_GetPerformanceCounter() < read_deadline_);
+    if (up.rows_done < up.pixels->h) {
+        s.failed_ = false;
+        return false;
+    }
+    SDL_Texture* texture = up.texture;
+    up.texture = nullptr;
+    const bool opaque = up.opaque;
+    s.uploading_.reset();
+    set_texture(s, texture, opaque);
+    return true;
+}
+
+void sdl_image_loader::set_texture(sdl_sprite& s, SDL_Texture* texture, bool opaque)
+{
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // A picture shipped at half resolution is always drawn enlarged; sampled to the nearest
     // pixel it would show its pixels as blocks.
-    if (s->get_pixel_width() < s->get_width()) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    s->failed_ = false;
-    s->set_pixels(texture, opaque);
-    return true;
+    if (s.get_pixel_width() < s.get_width()) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    s.failed_ = false;
+    s.set_pixels(texture, opaque);
 }
 
 void sdl_image_loader::unload_pixels(sprite& image)
@@ -192,6 +251,7 @@ void sdl_image_loader::unload_pixels(sprite& image)
     // A sprite made from a texture has no file to read it back from.
     if (!s || s->path_.empty()) return;
     s->reading_.reset();
+    s->uploading_.reset();
     if (auto* t = static_cast<SDL_Texture*>(s->get_texture())) SDL_DestroyTexture(t);
     s->set_pixels(nullptr, false);
 }

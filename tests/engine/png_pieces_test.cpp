@@ -3,7 +3,8 @@
 // (true colour with and without alpha, palettes with a colour key or with translucent entries,
 // grey of every depth, 16-bit channels, interlaced files down to a single pixel), fed in
 // pieces small enough to split every chunk, and so do the game's own pictures. A damaged file
-// fails as it does for IMG_Load.
+// fails as it does for IMG_Load. The loader given a deadline draws the same pictures, made
+// over several calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,11 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include "engine/scene/sprite.h"
+#include "engine/sdl/sdl_video.h"
 #include "engine/services/png_pieces.h"
+#include "offscreen_canvas.h"
+#include "packed_reader.h"
 
 namespace {
 
@@ -241,6 +246,50 @@ TEST(png_pieces, a_damaged_file_fails_as_it_does_for_img_load)
         EXPECT_EQ(got, nullptr) << d.name;
         EXPECT_NE(error, "") << d.name;
         SDL_FreeSurface(got);
+    }
+}
+
+// The picture as a loader draws it, one pixel a unit, on a canvas of its size; calls: how many
+// load_pixels took (with a deadline, one piece or band a call).
+std::vector<Uint8> draw_loaded(const std::string& file, int w, int h, std::uint64_t deadline, int& calls,
+                               bool unload_midway = false)
+{
+    engine_testing::packed_reader packed;
+    packed.files["art/it.png"] = file;
+    engine_testing::offscreen_canvas canvas{w, h};
+    engine::sdl_image_loader loader{canvas.get_renderer(), packed, "art"};
+    loader.set_read_deadline(deadline);
+    const std::unique_ptr<engine::sprite> image = loader.load_image("it");
+    if (!image) return {};
+    calls = 1;
+    while (!loader.load_pixels(*image) && calls < 10000) {
+        if (unload_midway && calls == 3) loader.unload_pixels(*image);
+        ++calls;
+    }
+    SDL_RenderCopy(canvas.get_renderer(), static_cast<SDL_Texture*>(image->get_texture()), nullptr, nullptr);
+    SDL_Surface* drawn = canvas.get_surface();
+    const auto* first = static_cast<const Uint8*>(drawn->pixels);
+    return {first, first + drawn->pitch * drawn->h};
+}
+
+TEST(png_pieces, the_loader_with_a_deadline_draws_the_picture_it_draws_without_one)
+{
+    for (const char* name : {"opt_lng_00.png", "com_back_btn.png", "com_shutter00@0.5x.png"}) {
+        std::ifstream in(std::string(QUILL_RESOURCES "/image/") + name, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SDL_Surface* size = load_with_sdl_image(file);
+        ASSERT_NE(size, nullptr) << name;
+        const int w = size->w, h = size->h;
+        SDL_FreeSurface(size);
+        int whole_calls = 0, piece_calls = 0, restarted_calls = 0;
+        const std::vector<Uint8> whole = draw_loaded(file, w, h, 0, whole_calls);
+        const std::vector<Uint8> pieces = draw_loaded(file, w, h, 1, piece_calls);
+        const std::vector<Uint8> restarted = draw_loaded(file, w, h, 1, restarted_calls, true);
+        ASSERT_FALSE(whole.empty()) << name;
+        EXPECT_EQ(whole_calls, 1) << name;
+        EXPECT_GT(piece_calls, 2) << name;
+        EXPECT_TRUE(pieces == whole) << name;
+        EXPECT_TRUE(restarted == whole) << name << ": given back half read, then read again";
     }
 }
 
