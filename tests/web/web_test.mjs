@@ -1,7 +1,8 @@
 // End to end in the browser: the site of scripts/web.sh served from 127.0.0.1, played in
 // Debian's Chromium as a phone (360 x 640 CSS pixels at 3x, touch) the way a player meets it.
 // A fresh browser leaves the first-launch settings, taps play, closes how-to panel 0, draws
-// stage 1 with one finger, closes the result and is back on the title; a tap on the banner
+// stage 1 with one finger, closes the result and is back on the title, its offline copy made
+// without fetching any file a second time; a tap on the banner
 // opens its address inside that tap; another language's images come when asked for; a reload
 // finds stage 1 cleared and stage 2 open, after a failed write, a failed first read of
 // IndexedDB and the database deleted under the running game; a reload 20 ms after a save at
