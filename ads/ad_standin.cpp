@@ -142,6 +142,11 @@ void ad_standin_utility::on_create()
 void ad_standin_utility::on_frame()
 {
     if (is_disposed_) return;
+    if (is_idle_as_drawn()) {
+        // Nothing due, nothing shown, the pointer the game's: only the pointer's edge to keep.
+        was_pointer_down_ = ctx_.pointer.down;
+        return;
+    }
     const std::int64_t now = ctx_.frame;
     const bool close_released = is_close_released();
 
@@ -253,10 +258,20 @@ engine::vec2 ad_standin_utility::get_close_position() const
 
 // ---- Drawing ----------------------------------------------------------------------------
 
+bool ad_standin_utility::is_idle_as_drawn() const
+{
+    if (showing_ != showing::none || prepare_due_ >= 0 || is_covering_pointer_ || is_close_armed_ || !is_drawn_off_)
+        return false;
+    const engine::vec2 half = get_half_view(ctx_.view);
+    return half.x == drawn_half_.x && half.y == drawn_half_.y;
+}
+
 void ad_standin_utility::draw_showing()
 {
     const bool on = is_showing();
     const engine::vec2 half = get_half_view(ctx_.view);
+    is_drawn_off_ = !on;
+    drawn_half_ = half;
 
     if (engine::sprite_renderer* cover = get_owner().get_renderer()) {
         cover->enabled = on;

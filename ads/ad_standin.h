@@ -89,6 +89,9 @@ private:
     // Takes the pointer from the game while a showing covers it, and keeps a finger that was
     // on the glass meanwhile until it is lifted; gives it back otherwise.
     void update_pointer_cover();
+    // Whether a frame would change nothing but the pointer's last state: nothing showing or
+    // due, and the pictures drawn hidden for the view as it is.
+    bool is_idle_as_drawn() const;
     // Puts the cover, countdown and close button on screen, or hides them; loads the cover's
     // image the first time it shows.
     void draw_showing();
@@ -113,6 +116,8 @@ private:
     bool is_cover_loaded_ = false;              // the cover's picture was asked for (at the first showing)
     engine::object* digits_[2] = {nullptr, nullptr};  // countdown: units, tens
     engine::object* close_button_ = nullptr;
+    bool is_drawn_off_ = false;                 // the last draw hid the pictures
+    engine::vec2 drawn_half_;                   // of the view, at the last draw
 };
 
 }  // namespace quill

@@ -52,6 +52,11 @@ constexpr target targets[] = {
     {"callgrind/play_frame", "instructions_per_frame", 20000, "instructions", true},
     {"callgrind/title_frame", "instructions_per_frame", 8000, "instructions", true},
     {"callgrind/stage_select_frame", "instructions_per_frame", 8000, "instructions", true},
+    // The settings screen, and a 3-line stage with what the largest stage costs beyond it: a
+    // little above the figures of 25 December (1,723, 1,986 and 31; docs/performance.md).
+    {"callgrind/settings_frame", "instructions_per_frame", 2000, "instructions", true},
+    {"callgrind/play_frame_3_lines", "instructions_per_frame", 2200, "instructions", true},
+    {"callgrind/play_frame_3_lines", "stage_dependent", 100, "instructions", true},
     // 0.6 times the 171.2 M of the round before (docs/performance.md)
     {"callgrind/drawn_frame", "instructions", 102.7e6, "instructions", true},
     {"window/cpu_largest_stage", "cpu_percent", 8, "% of a core"},
@@ -95,6 +100,7 @@ void register_benchmarks()
     whole("callgrind/drawn_frame", measure_drawn_frame_instructions);
     whole("callgrind/title_frame", measure_title_instructions);
     whole("callgrind/stage_select_frame", measure_stage_select_instructions);
+    whole("callgrind/settings_frame", measure_settings_instructions);
     whole("window/cpu_largest_stage", measure_window_cpu);
     whole("window/memory_and_start", measure_window_memory);
     // Last: it leaves the play screen in a state no player could reach.

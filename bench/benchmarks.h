@@ -50,13 +50,16 @@ void measure_play_instructions(benchmark::State& state);
 // Instructions of drawing one headless frame of the largest stage's play, eight moves drawn
 // and the finger held: the drawer alone, under callgrind (counter: instructions).
 void measure_drawn_frame_instructions(benchmark::State& state);
-// The same for stage 1 of the pack (three lines), the start point held; also its share of
-// the largest stage's frame (counters: instructions_per_frame, share_of_largest).
+// The same for stage 1 of the pack (three lines), the start point held; also what the
+// largest stage's frame costs beyond it, and its share of that frame (counters:
+// instructions_per_frame, stage_dependent, share_of_largest).
 void measure_small_play_instructions(benchmark::State& state);
 // Instructions of one logic frame of the title left alone (counter: instructions_per_frame).
 void measure_title_instructions(benchmark::State& state);
 // ... of the stage select opened from the title and left alone.
 void measure_stage_select_instructions(benchmark::State& state);
+// ... of the settings screen opened from the title and left alone.
+void measure_settings_instructions(benchmark::State& state);
 // CPU of the windowed game on the largest stage without a GPU: a 540x960 window under Xvfb
 // (counter: cpu_percent of one core).
 void measure_window_cpu(benchmark::State& state);

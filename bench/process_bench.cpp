@@ -115,7 +115,8 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
     const bool keep_start = kind == "hold";  // stage 1: the start point taken and the finger kept on it
     const bool largest = kind == "largest";  // eight moves by touch, then the finger kept on the head
     const bool select = kind == "select";    // the stage select opened from the title, then left alone
-    const char* title_button = select ? "select_lv" : "start";
+    const bool settings = kind == "settings";  // the settings screen opened from the title, then left alone
+    const char* title_button = select ? "select_lv" : settings ? "custom" : "start";
     bool has_left_title = false;
     harness::world_options o;
     o.resource_dir = resource_dir;
@@ -162,7 +163,7 @@ int record_play_script(const std::string& start_dir, const std::string& script_f
                 y = quill_main::get_disp_point_y(p);
                 hold = 2;
                 rest = 2;
-            } else if (main::step == "title" && main::fade_time == 0 && !(select && has_left_title)) {
+            } else if (main::step == "title" && main::fade_time == 0 && !((select || settings) && has_left_title)) {
                 has_left_title = true;
                 for (const button_data& row : title_main::blist)
                     if (row.id >= 0 && row.name == title_button) {
@@ -521,6 +522,9 @@ void measure_small_play_instructions(benchmark::State& state)
         if (largest <= 0) return;
     }
     state.counters["instructions_per_frame"] = per_frame;
+    // What the largest stage's frame costs beyond the 3-line one's: the part that grows with
+    // the stage. The share is printed for comparison with the rounds before.
+    state.counters["stage_dependent"] = largest - per_frame;
     state.counters["share_of_largest"] = per_frame / largest;
 }
 
@@ -557,6 +561,11 @@ void measure_title_instructions(benchmark::State& state) { measure_screen_instru
 void measure_stage_select_instructions(benchmark::State& state)
 {
     measure_screen_instructions(state, "select", true, "lv_select");
+}
+
+void measure_settings_instructions(benchmark::State& state)
+{
+    measure_screen_instructions(state, "settings", true, "custom");
 }
 
 namespace {

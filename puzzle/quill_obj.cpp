@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/scene/context.h"
 #include "puzzle/quill_main.h"
@@ -133,49 +135,53 @@ bool find_line_ends(int i, point_xy& a, point_xy& b, int& type)
 
 namespace {
 
-// What the figure's lines and arrows read besides their ids: the stage and the view.
-struct figure_inputs {
-    std::uint64_t revision = 0;  // of the stage record
-    int scale = 0;               // disp_scale, disp_off_x, disp_off_y
+// Everything the rules read, as of one frame. Every field is four bytes wide but the first,
+// so the memo holds no padding and a steady frame compares it as one block of bytes; the
+// flags are ints for that reason.
+struct board_inputs {
+    std::uint64_t revision = 0;      // of the stage record: the figure's lines and arrows read it
+    int scale = 0;                   // disp_scale, disp_off_x, disp_off_y: the view
     int off_x = 0;
     int off_y = 0;
-    bool operator==(const figure_inputs&) const = default;
-};
-
-struct board_inputs {
-    int generation = 0;            // loop_count: a new generation retires every object
+    int generation = 0;              // loop_count: a new generation retires every object
     std::uint32_t forget_count = 0;  // the picture cache forgot missing names
-    figure_inputs figure;          // the stage and the view
     int now_point = 0;
-    bool is_hint = false;
-    bool is_pulse_up = false;
+    int is_hint = 0;
+    int is_pulse_up = 0;
     int turn = 0;
     int disp_play_num = 0;
     int disp_play_ctr = 0;
     int play_num = 0;
-    bool is_clear = false;
+    int is_clear = 0;
     int clear_wait = 0;
-    bool is_zoom = false;
+    int is_zoom = 0;
     int disp_scale_cursor = 0;
     int stage_level = 0;
     int hint_num = 0;
-    bool press_on = false;
+    int press_on = 0;
     float press_x = 0;
     float press_y = 0;
-    bool is_result = false;
-    int result_anime = 0;          // of the game flow: the rays turn with it
+    int is_result = 0;
+    int result_anime = 0;            // of the game flow: the rays turn with it; these four 0 while no result shows
     int clear_bonus_num = 0;
     int bonus_step = 0;
     int bonus_ctr = 0;
 };
+static_assert(sizeof(board_inputs) == sizeof(std::uint64_t) + 26 * 4, "the memo must hold no padding");
+
+// Whether a and b hold the same bytes: then no group's part differs (a pointer at the same
+// NaN aside, which no camera makes).
+bool is_same_bytes(const board_inputs& a, const board_inputs& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 board_inputs get_board_inputs()
 {
     board_inputs in;
     in.generation = quill_main::loop_count;
     in.forget_count = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
-    in.figure = {gamemain_state::stage_data_work.revision, quill_main::disp_scale, quill_main::disp_off_x,
-                 quill_main::disp_off_y};
+    in.revision = gamemain_state::stage_data_work.revision;
+    in.scale = quill_main::disp_scale;
+    in.off_x = quill_main::disp_off_x;
+    in.off_y = quill_main::disp_off_y;
     in.now_point = quill_main::now_point;
     in.is_hint = quill_main::is_hint;
     in.is_pulse_up = is_pulse_up();
@@ -193,6 +199,9 @@ board_inputs get_board_inputs()
     in.press_x = main::press_x;
     in.press_y = main::press_y;
     in.is_result = gamemain_state::is_result;
+    // The result's objects read the rest only while it shows; the game flow's counter runs on
+    // meanwhile, and a steady frame must not look changed for it.
+    if (!in.is_result) return in;
     in.result_anime = gamemain_state::anime_ctr;
     in.clear_bonus_num = main::clear_bonus_num;
     in.bonus_step = gamemain_state::result_bonus_step;
@@ -206,7 +215,8 @@ board_inputs get_board_inputs()
 unsigned get_changed_groups(const board_inputs& a, const board_inputs& b, bool shown_moves_changed)
 {
     auto bit = [](int group) { return 1u << static_cast<unsigned>(group); };
-    if (a.generation != b.generation || a.forget_count != b.forget_count || !(a.figure == b.figure))
+    if (a.generation != b.generation || a.forget_count != b.forget_count || a.revision != b.revision ||
+        a.scale != b.scale || a.off_x != b.off_x || a.off_y != b.off_y)
         return bit(sleep_group::play_count) - 1;
     unsigned changed = 0;
     const bool trace = shown_moves_changed || a.disp_play_num != b.disp_play_num || a.disp_play_ctr != b.disp_play_ctr ||
@@ -243,30 +253,33 @@ struct board_watch {
 };
 
 board_watch watch;
+// The moves are compared byte for byte.
+static_assert(std::has_unique_object_representations_v<decltype(board_watch::shown_moves)>);
 
-// Wakes the groups whose inputs changed since the last frame. The command button of the
-// first row runs it: it is the screen's first object, so every object it wakes runs after it
-// in this very frame, and it never sleeps itself.
-void watch_board()
+// Wakes the groups whose inputs changed since the last frame, and returns them (all, without
+// a context). The command button of the first row runs it: it is the screen's first object,
+// so every object it wakes runs after it in this very frame, and it never sleeps itself.
+unsigned watch_board()
 {
     engine::context* ctx = host::ctx;
-    if (!ctx) return;
+    if (!ctx) return ~0u;
     const board_inputs now = get_board_inputs();
     // The trace reads the moves up to the last one shown, and the doubling of each against
     // those before it.
     const auto& moves = quill_main::play_line;
     const auto rows = static_cast<std::size_t>(std::clamp(now.disp_play_num + 1, 0, quill_main::play_line_rows));
-    bool moves_changed = false;
-    for (std::size_t k = 0; k < rows; ++k)
-        if (moves[k] != watch.shown_moves[k]) {
-            moves_changed = true;
-            watch.shown_moves[k] = moves[k];
-        }
+    // The rows are plain ints side by side: one comparison, whatever the number of moves.
+    const std::size_t bytes = rows * sizeof(moves[0]);
+    const bool moves_changed = std::memcmp(moves.data(), watch.shown_moves.data(), bytes) != 0;
+    if (moves_changed) std::memcpy(watch.shown_moves.data(), moves.data(), bytes);
+    // A steady frame: every group's part is as it was.
+    if (watch.world == ctx && !moves_changed && is_same_bytes(now, watch.last)) return 0;
     const unsigned changed = watch.world == ctx ? get_changed_groups(now, watch.last, moves_changed) : ~0u;
     for (int g = 0; g < sleep_group::play_count; ++g)
         if (changed & (1u << static_cast<unsigned>(g))) ctx->world.wake(g);
     watch.world = ctx;
     watch.last = now;
+    return changed;
 }
 
 }  // namespace
@@ -300,8 +313,14 @@ int quill_obj::get_generation() const { return quill_main::loop_count; }
 
 bool quill_obj::is_drawn_as_before()
 {
-    if (id == id_bt_title) watch_board();
-    return false;
+    if (id != id_bt_title) return false;
+    // The watcher's own rule is a control's: once drawn, it stands while the controls sleep.
+    const bool is_controls_changed = (watch_board() & (1u << static_cast<unsigned>(sleep_group::play_controls))) != 0;
+    if (is_controls_changed || !is_watcher_drawn_) {
+        is_watcher_drawn_ = true;
+        return false;
+    }
+    return true;
 }
 
 int quill_obj::get_sleep_group() const

@@ -102,6 +102,8 @@ private:
     void draw_hint_digit();
     void draw_result();
     void draw_bonus_box();
+
+    bool is_watcher_drawn_ = false;  // the board's watcher only: its rule has run
 };
 
 }  // namespace quill

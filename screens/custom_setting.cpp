@@ -1,6 +1,7 @@
 // The settings screen's controller: its rows and what a tap on each of them changes.
 #include "screens/custom_setting.h"
 
+#include "screens/custom_setting_obj.h"
 #include "shell/state/main.h"
 
 namespace quill {
@@ -16,7 +17,7 @@ void custom_setting::custom_init()
     screen.set_button(1, "title", id_title, 0, 50, 700, 560, 420, false);
     screen.set_button(2, "xbutton", id_back, 0, -350, 700, 100, 104, true);
     for (int code = 0; code < language_count; ++code)
-        screen.set_button(3 + code, "lbutton", id_language, code, -200, static_cast<float>(400 - 200 * code), 420,
+        screen.set_button(first_language_row + code, "lbutton", id_language, code, -200, static_cast<float>(400 - 200 * code), 420,
                           170, true);
     screen.set_button(8, "sbutton", id_sound, 0, 280, 400, 170, 170, true);
 }
@@ -39,6 +40,10 @@ bool custom_setting::custom_step()
 
 void custom_setting::custom_finish() { screen.step_generation(); }
 
-void custom_setting::reset_state() { screen.reset_state(); }
+void custom_setting::reset_state()
+{
+    screen.reset_state();
+    custom_setting_obj::forget_watch();
+}
 
 }  // namespace quill

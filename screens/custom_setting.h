@@ -22,6 +22,7 @@ public:
     static constexpr int id_back = 2;      // the back button
     static constexpr int id_language = 3;  // a language button (sub id: its code)
     static constexpr int id_sound = 4;     // the sound switch
+    static constexpr int first_language_row = 3;  // button row of language 0; the others follow
 
     // ---- State ---------------------------------------------------------------------------
     static inline screen_base<20> screen{"custom_setting_obj", screen_step::none,

@@ -1,14 +1,68 @@
 // The settings screen's pictures, one rule per id.
 #include "screens/custom_setting_obj.h"
 
+#include <array>
+#include <cstdint>
+
+#include "engine/scene/context.h"
 #include "screens/back_button.h"
 #include "screens/custom_setting.h"
 #include "shell/image_names.h"
+#include "shell/sleep_groups.h"
+#include "shell/state/host.h"
 #include "shell/state/log.h"
 #include "shell/state/main.h"
 #include "shell/sort_orders.h"
 
 namespace quill {
+
+// ---- Sleeping ---------------------------------------------------------------------------
+
+namespace {
+
+// Everything the screen's rules read besides the objects' own ids and spawn places.
+struct settings_inputs {
+    int generation = 0;              // a new one retires every object
+    std::uint32_t forget_count = 0;  // the picture cache forgot missing names
+    int area_tex_code = 0;           // the chosen language
+    int bgm_off = 0;                 // the sound switch
+    std::array<int, custom_setting::language_count> pushes{};  // the language rows' pushes
+    bool operator==(const settings_inputs&) const = default;
+};
+
+input_watch<settings_inputs> watch;
+
+// Wakes the sleepers when anything their rules read has changed since the last frame.
+void watch_settings()
+{
+    engine::context* ctx = host::ctx;
+    if (!ctx) return;
+    settings_inputs now{custom_setting::loop_count, ctx->sprites.get_forget_count(), main::area_tex_code,
+                        main::bgm_off, {}};
+    for (std::size_t i = 0; i < now.pushes.size(); ++i) now.pushes[i] = custom_setting::blist[custom_setting::first_language_row + i].push;
+    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::settings);
+}
+
+}  // namespace
+
+void custom_setting_obj::forget_watch() { watch = {}; }
+
+bool custom_setting_obj::is_drawn_as_before()
+{
+    if (id == custom_setting::id_title) watch_settings();
+    return false;
+}
+
+int custom_setting_obj::get_sleep_group() const
+{
+    // The watcher runs every frame, and the back button shakes.
+    if (id == custom_setting::id_title || id == custom_setting::id_back || !host::ctx ||
+        !watch.is_watching(host::ctx, host::ctx->frame))
+        return -1;
+    return sleep_group::settings;
+}
+
+// ---- Ids and place ----------------------------------------------------------------------
 
 void custom_setting_obj::Create_Setting(int set_id, int set_sub_id, int set_data_id, int set_page_id, float set_px,
                                         float set_py)

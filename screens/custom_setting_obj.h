@@ -1,6 +1,8 @@
 // custom_setting_obj: one picture of the settings screen (title plate, back button, a
-// language button with its chosen and pressed looks, the sound switch). It redraws itself
-// every frame from custom_setting's state and retires with the screen's generation.
+// language button with its chosen and pressed looks, the sound switch). It draws itself from
+// custom_setting's state and retires with the screen's generation. The title plate, the
+// screen's first object, watches what the others are drawn from and wakes them when it
+// changes; they sleep meanwhile, but the back button, which shakes.
 #pragma once
 
 #include "shell/screen_object.h"
@@ -9,6 +11,9 @@ namespace quill {
 
 class custom_setting_obj : public screen_obj {
 public:
+    // Forgets what the objects were last drawn from, as a new process starts.
+    static void forget_watch();
+
     float px = 0;  // the spawn position
     float py = 0;
     int time = 0;  // frames lived, counted by the back button
@@ -25,6 +30,8 @@ protected:
     void apply_id_rule() override;
     int get_generation() const override;
     void on_retire() override;
+    bool is_drawn_as_before() override;
+    int get_sleep_group() const override;
 };
 
 }  // namespace quill

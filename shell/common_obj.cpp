@@ -51,15 +51,18 @@ struct overlay_inputs {
 
 input_watch<overlay_inputs> watch;
 
-// Wakes the sleeping overlays when anything their rules read has changed since the last frame.
-void watch_overlays()
+// Wakes the sleeping overlays when anything their rules read has changed since the last
+// frame; whether it has (always, without a context).
+bool watch_overlays()
 {
     engine::context* ctx = host::ctx;
-    if (!ctx) return;
+    if (!ctx) return true;
     const overlay_inputs now{ctx->sprites.get_forget_count(), maincamera::v_scale, maincamera::w_scale,
                              main::fade_time,                 main::banner_on,     main::banner_id,
                              main::area_tex_code,             main::now_disp_info, main::now_disp_info_time};
-    if (watch.is_changed(ctx, ctx->frame, now)) ctx->world.wake(sleep_group::overlays);
+    if (!watch.is_changed(ctx, ctx->frame, now)) return false;
+    ctx->world.wake(sleep_group::overlays);
+    return true;
 }
 
 }  // namespace
@@ -94,7 +97,9 @@ int common_obj::get_default_order() const { return sort_order::screen_object; }
 // set, a frame only moves it, and the rest of its rule would set them to what they are.
 bool common_obj::is_drawn_as_before()
 {
-    if (is_watcher()) watch_overlays();
+    // The watcher's own half reads nothing the watch does not: once drawn, it sleeps in all
+    // but name while the others do.
+    if (is_watcher() && !watch_overlays() && is_watcher_drawn_) return true;
     if (id != id_rising_square || !host::ctx || !is_square_set(host::ctx->sprites.get_forget_count())) return false;
     rise_square();
     if (has_flock_) move_flock();
@@ -127,7 +132,17 @@ void common_obj::move_flock()
     const std::uint32_t forgets = host::ctx ? host::ctx->sprites.get_forget_count() : 0;
     // Once all are asleep and set, only their rise is left: nothing wakes their group.
     if (is_flock_set_ && flock_forgets_ == forgets) {
-        for (common_obj* c : flock_) c->rise_square();
+        // Four at a time: the loop's own count and test are then a quarter of a square's.
+        common_obj* const* c = flock_.data();
+        const std::size_t n = flock_.size();
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            c[i]->rise_in_flock();
+            c[i + 1]->rise_in_flock();
+            c[i + 2]->rise_in_flock();
+            c[i + 3]->rise_in_flock();
+        }
+        for (; i < n; ++i) c[i]->rise_in_flock();
         return;
     }
     // A square still awake (in its first frame) runs after this one and moves itself.
@@ -149,6 +164,14 @@ void common_obj::move_flock()
     flock_forgets_ = forgets;
 }
 
+void common_obj::rise_square_past_top()
+{
+    reenter_square();
+    engine::vec3& at = get_owner().get_transform().position;
+    at.x = xx;
+    at.y = yy;
+}
+
 void common_obj::reenter_square()
 {
     yy = square_bottom;
@@ -167,6 +190,7 @@ void common_obj::apply_id_rule()
         const float o = (30.0f * static_cast<float>(main::fade_time) - 1380.0f) * v;
         set_position(sub_id == 0 ? o : -o, 0);
         set_scale(v, v);
+        is_watcher_drawn_ = is_watcher();
         break;
     }
     case id_background: {

@@ -70,6 +70,20 @@ private:
         at.x = xx;
         at.y = yy;
     }
+    // rise_square for a square of the flock, which has risen before, so that its column is
+    // already in place until it re-enters: a height to add and store, and a test.
+    void rise_in_flock()
+    {
+        const float y = yy + spd;
+        yy = y;
+        if (y > square_top) {
+            rise_square_past_top();
+            return;
+        }
+        get_owner().get_transform().position.y = y;
+    }
+    // The rest of a rise that went past the top: the square re-enters, column and all.
+    void rise_square_past_top();
     // Puts a square past the top back at the bottom, with a new speed and column.
     void reenter_square();
     // Whether a square's picture, order, material and tint are set and still good: a frame
@@ -84,6 +98,7 @@ private:
     bool is_led_ = false;             // moved by the first square
     bool is_flock_set_ = false;       // the first square only: every other is asleep and set
     std::uint32_t flock_forgets_ = 0; // the forget count they were all set at
+    bool is_watcher_drawn_ = false;   // the watcher only: its rule has run
 };
 
 }  // namespace quill

@@ -97,9 +97,70 @@ void run_plain_screen(const plain_screen& screen, screen_phase phase)
     }
 }
 
+// What the sequencer does in a step.
+enum class step_kind {
+    boot_init, boot, init, title_init, title, title_end, game_init, game, game_end,
+    plain,  // a plain screen's init, step or end
+    end, inter_init, inter_step, review_init, review_step, review_finish,
+    unknown,  // any other name: the sequencer starts over
+};
+
+// The steps with a name of their own, in the order they are matched; a plain screen's steps
+// are matched after game_end.
+struct step_row {
+    std::string_view name;  // the step string's value
+    step_kind kind;         // what it does
+};
+constexpr step_row named_steps_before_plain[] = {
+    {"boot_init", step_kind::boot_init}, {"boot", step_kind::boot},   {"init", step_kind::init},
+    {"title_init", step_kind::title_init}, {"title", step_kind::title}, {"title_end", step_kind::title_end},
+    {"game_init", step_kind::game_init}, {"game", step_kind::game},   {"game_end", step_kind::game_end},
+};
+constexpr step_row named_steps_after_plain[] = {
+    {"end", step_kind::end},
+    {"inter_koukou_init", step_kind::inter_init},
+    {"inter_koukou_step", step_kind::inter_step},
+    {"revew_init", step_kind::review_init},
+    {"revew_step", step_kind::review_step},
+    {"revew_finish", step_kind::review_finish},
+};
+
+// A step name as the sequencer last read it, so that a frame that stays in one step compares
+// the name once instead of with every row.
+struct known_step {
+    std::string name;                     // the step it was read from
+    step_kind kind = step_kind::unknown;  // what that step does
+    const plain_screen* screen = nullptr; // the plain screen, for step_kind::plain
+    screen_phase phase = screen_phase::step;
+    bool is_read = false;                 // name has been read since the table was set
+};
+known_step known;
+
+// What step does, read from the rows again only when step is not the one read last.
+const known_step& get_known_step(const std::string& step)
+{
+    if (known.is_read && known.name == step) return known;
+    known = {step, step_kind::unknown, nullptr, screen_phase::step, true};
+    for (const step_row& r : named_steps_before_plain)
+        if (step == r.name) known.kind = r.kind;
+    if (known.kind != step_kind::unknown) return known;
+    if ((known.screen = find_plain_screen(step, known.phase))) {
+        known.kind = step_kind::plain;
+        return known;
+    }
+    for (const step_row& r : named_steps_after_plain)
+        if (step == r.name) known.kind = r.kind;
+    return known;
+}
+
 }  // namespace
 
-void set_main_calls(main_calls calls) { table = std::move(calls); }
+void set_main_calls(main_calls calls)
+{
+    table = std::move(calls);
+    // The plain screens read last belonged to the table before.
+    known = {};
+}
 
 const main_calls& get_main_calls() { return table; }
 
@@ -232,12 +293,15 @@ void main::run_sequencer()
     // A waiting step keeps the shutter closing and does nothing else until it has closed.
     auto call_step = [](const std::function<int()>& f) { return f ? f() : 0; };
 
-    screen_phase phase = screen_phase::step;
-    if (step == "boot_init") {
+    const known_step& now = get_known_step(step);
+    switch (now.kind) {
+    case step_kind::boot_init:
         step = "boot";
-    } else if (step == "boot") {
+        break;
+    case step_kind::boot:
         step = "init";
-    } else if (step == "init") {
+        break;
+    case step_kind::init:
         step = "title_init";
         call_if_set(table.save_all);
         if (disp_info[21] == 0) {
@@ -246,58 +310,73 @@ void main::run_sequencer()
         }
         if (is_one_more) step = "game_init";
         is_one_more = false;
-    } else if (step == "title_init") {
+        break;
+    case step_kind::title_init:
         enter_screen(table.title, "title", true);
         banner_id = (banner_id + 1) % 2;
-    } else if (step == "title") {
+        break;
+    case step_kind::title:
         title_next = call_step(table.title.step);
         if (title_next != 0) step = "title_end";
-    } else if (step == "title_end") {
+        break;
+    case step_kind::title_end:
         if (!leave_screen(table.title, true)) return;
         step = "title_init";
         for (const title_route& r : table.title_routes)
             if (r.result == title_next) step = r.screen + "_init";
-    } else if (step == "game_init") {
+        break;
+    case step_kind::game_init:
         call_if_set(table.game.init);
         step = "game";
-    } else if (step == "game") {
+        break;
+    case step_kind::game:
         if (call_step(table.game.step)) step = "game_end";
-    } else if (step == "game_end") {
+        break;
+    case step_kind::game_end:
         call_if_set(table.game.finish);
         if (inter_play_count < std::numeric_limits<int>::max()) ++inter_play_count;
         if (inter_disp_type == 0 && inter_movie_timng > 0 && inter_play_count % inter_movie_timng == 0)
             inter_disp_type = 1;
         step = "end";
-    } else if (const plain_screen* screen = find_plain_screen(step, phase)) {
-        run_plain_screen(*screen, phase);
-    } else if (step == "end") {
+        break;
+    case step_kind::plain:
+        run_plain_screen(*now.screen, now.phase);
+        break;
+    case step_kind::end:
         if (bgm) call_if_set(table.se_off, bgm);
         if (inter_disp_type == 2 && disp_info[20] == 0) step = "revew_init";
         else if (inter_disp_type == 1) step = "inter_koukou_init";
         else step = "init";
         inter_disp_type = 0;
-    } else if (step == "inter_koukou_init") {
+        break;
+    case step_kind::inter_init:
         call_if_set(table.save_all);
         call_if_set(table.start_inter_disp);
         step = "inter_koukou_step";
-    } else if (step == "inter_koukou_step") {
+        break;
+    case step_kind::inter_step:
         if (!table.now_inter_play || !table.now_inter_play()) step = "init";
-    } else if (step == "revew_init") {
+        break;
+    case step_kind::review_init:
         call_if_set(table.save_all);
         rev_check = 2;
         enter_screen(table.review, "revew_step", false);
-    } else if (step == "revew_step") {
+        break;
+    case step_kind::review_step:
         if (call_step(table.review.step) > 0) {
             // The shutter starts closing in the frame of the answer, one frame before the
             // finish step first waits on it.
             close_shutter();
             step = "revew_finish";
         }
-    } else if (step == "revew_finish") {
+        break;
+    case step_kind::review_finish:
         if (!leave_screen(table.review, false)) return;
         step = "init";
-    } else {
+        break;
+    case step_kind::unknown:
         step = "init";
+        break;
     }
 }
 

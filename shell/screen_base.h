@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ class screen_base {
 public:
     std::string step;                       // the sub-step
     int loop_count = 0;                     // generation of the screen's objects
-    std::array<button_data, Rows> blist{};  // the button table
+    std::array<button_data, Rows> blist{};  // the button table; rows are written through set_button and begin_build
 
     // A screen whose objects come from the template object_template, in first_step until
     // its first build. With a generation_wrap, loop_count runs from 0 to generation_wrap - 1;
@@ -81,10 +82,15 @@ public:
         step = first_step_;
         loop_count = 0;
         blist = {};
+        hit_ = {};
     }
 
     // Starts a build: every row out of use.
-    void begin_build() { reset_buttons(blist); }
+    void begin_build()
+    {
+        reset_buttons(blist);
+        ++rows_version_;
+    }
     // Starts a build: every row out of use and the sub-step at first_step.
     void begin_build(std::string_view first_step)
     {
@@ -97,6 +103,7 @@ public:
                     bool is_button)
     {
         set_button_row(blist, object_template_, loop_count, num, name, id, sub_id, x, y, w, h, is_button);
+        ++rows_version_;
     }
 
     // Spawns one object of a template, of this generation, with its ids.
@@ -111,8 +118,16 @@ public:
         prefab_load(object_template_, set_id, set_sub_id, data_id, x, y);
     }
 
-    // The frame's hit test over the table (check_buttons); the pressed row or -1.
-    int check_buttons(bool gate, int min_id) { return quill::check_buttons(blist, gate, min_id); }
+    // The frame's hit test over the table (check_buttons); the pressed row or -1. The rows'
+    // pushes depend only on the pointer, the gate and the rows, so while none of them changed
+    // and no press began they are already what the test would make them.
+    int check_buttons(bool gate, int min_id)
+    {
+        const hit_input now{gate, min_id, main::press_x, main::press_y, rows_version_, true};
+        if (!main::press_trg && hit_ == now) return -1;
+        hit_ = now;
+        return quill::check_buttons(blist, gate, min_id);
+    }
 
     // Moves to the next generation: every object of this one retires in its next frame.
     void step_generation()
@@ -159,6 +174,23 @@ public:
     }
 
 private:
+    // What the last hit test read.
+    struct hit_input {
+        bool gate = false;               // the hit test's gate
+        int min_id = 0;                  // its lowest id
+        float x = 0;                     // the pointer
+        float y = 0;
+        std::uint64_t rows_version = 0;  // of the rows it tested
+        bool is_tested = false;          // a test has run since the last reset
+
+        bool operator==(const hit_input& o) const
+        {
+            // With the gate shut, every push is 0 wherever the pointer is.
+            return is_tested == o.is_tested && gate == o.gate && min_id == o.min_id &&
+                   rows_version == o.rows_version && (!gate || (x == o.x && y == o.y));
+        }
+    };
+
     // The rows in order: the first whose name is the step answers, and no row after it.
     template <const auto& steps, std::size_t... I, class... A>
     auto run_rows(std::index_sequence<I...>, A... args)
@@ -190,6 +222,8 @@ private:
     std::string_view object_template_;  // the template of the screen's rows
     std::string_view first_step_;       // the sub-step before the first build
     int generation_wrap_ = 0;           // loop_count's modulus; 0: none
+    std::uint64_t rows_version_ = 0;    // bumped by every write of the rows through this class
+    hit_input hit_;                     // the last hit test's inputs
 };
 
 }  // namespace quill

@@ -46,10 +46,7 @@ void screen_obj::on_create() { sp = get_owner().get_renderer(); }
 
 void screen_obj::on_frame()
 {
-    if (!is_drawn_as_before()) {
-        set_sort(get_default_order());
-        apply_id_rule();
-    }
+    if (!is_drawn_as_before()) redraw();
     if (is_retired_by_generation() && page_id != get_generation()) {
         on_retire();
         get_owner().remove();

@@ -79,6 +79,13 @@ public:
     void on_create() override;
     // Sort order, the id's rule, retirement.
     void on_frame() final;
+    // The sort order and the id's rule as a frame that remembers nothing would run them, for
+    // checks that compare it with what the object shows (a rising square would also move).
+    void redraw()
+    {
+        set_sort(get_default_order());
+        apply_id_rule();
+    }
 
     // The place-value table for drawing numbers digit by digit.
     static constexpr std::array<int, 8> keta = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};

@@ -59,5 +59,7 @@ inline constexpr int overlays = 10;
 inline constexpr int title = 11;
 // The stage select's objects but the watcher and the back button (screens/lv_select_obj.cpp).
 inline constexpr int stage_select = 12;
+// The settings screen's objects but the watcher and the back button (screens/custom_setting_obj.cpp).
+inline constexpr int settings = 13;
 
 }  // namespace quill::sleep_group

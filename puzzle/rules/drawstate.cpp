@@ -3,6 +3,8 @@
 #include "puzzle/rules/drawstate.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace quill {
 
@@ -59,6 +61,9 @@ int drawstate::get_play_line_col_type(const stage_data& s, const stroke& k, int 
     return is_doubled_pair(s, m[0], m[1]) && count_moves_between(k, m[0], m[1], num) == 0 ? 1 : 0;
 }
 
+// The moves are compared byte for byte.
+static_assert(std::has_unique_object_representations_v<decltype(stroke::play_line)>);
+
 int drawstate::get_press_point(const stage_data& s, const board_view& v, const stroke& k, float touch_lv, int x, int y)
 {
     kept_press& m = press_;
@@ -66,7 +71,8 @@ int drawstate::get_press_point(const stage_data& s, const board_view& v, const s
                    m.off_x == v.disp_off_x && m.off_y == v.disp_off_y && m.touch_lv == touch_lv &&
                    m.now_point == k.now_point && m.play_num == k.play_num && m.turn == k.turn;
     const auto rows = static_cast<std::size_t>(std::clamp(k.play_num, 0, stroke::max_moves));
-    for (std::size_t i = 0; is_same && i < rows; ++i) is_same = m.moves[i] == k.play_line[i];
+    // The rows are plain ints side by side: one comparison, whatever the number of moves.
+    is_same = is_same && std::memcmp(m.moves.data(), k.play_line.data(), rows * sizeof(k.play_line[0])) == 0;
     if (is_same) return m.best;
     const int best = quill::get_press_point({s, get_positions(s, v), touch_lv, 0}, k, x, y);
     m = {true, x, y, s.revision, v.disp_scale, v.disp_off_x, v.disp_off_y, touch_lv, k.now_point, k.play_num, k.turn,

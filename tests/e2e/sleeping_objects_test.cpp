@@ -1,10 +1,12 @@
 // Objects asleep must show what their rules would draw. Games are played in the engine (the
 // first-launch settings screen; the title with its present and bonus panel and its
-// countdown; the stage select turning its pages; stage 1 with drags, holds, zoom, pan, undo,
-// a refused hint and the result), and after every frame every sleeping screen object runs
-// its rule once more: if its picture or its place would change, or it would retire, then the
-// group it sleeps in should have been woken and was not. The rising squares the first square
-// moves sleep too, and are checked for having moved exactly once in the frame instead.
+// countdown; the stage select turning its pages; the settings screen with languages chosen,
+// a finger sliding over them and the sound switched; stage 1 with drags, holds, zoom, pan,
+// undo, a refused hint and the result), and after every frame every sleeping screen object
+// runs its rule once more: if its picture or its place would change, or it would retire, then
+// the group it sleeps in should have been woken and was not. The watchers that skip their own
+// rules are checked the same way. The rising squares the first square moves sleep too, and
+// are checked for having moved exactly once in the frame instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "harness/fixed_services.h"
 #include "harness/headless_world.h"
 #include "harness/scratch_dir.h"
+#include "puzzle/quill_obj.h"
 #include "puzzle/rules/game_state.h"
 #include "screens/lv_select.h"
 #include "screens/title_main.h"
@@ -149,6 +152,14 @@ bool has_moved_once(const square_before& b, engine::object& o, bool looks_may_ch
     return (rose || reentered) && at.x == c.xx && at.y == c.yy && (looks_may_change || now == then);
 }
 
+// Whether s watches for the sleepers and skips its own rule while nothing it watches has
+// changed: the first shutter half and the play screen's title button.
+bool is_skipping_watcher(const screen_obj& s)
+{
+    if (dynamic_cast<const common_obj*>(&s)) return s.id == common_obj::id_shutter && s.sub_id == 0;
+    return dynamic_cast<const quill_obj*>(&s) && s.id == quill_obj::id_bt_title;
+}
+
 // Called before each frame with the frame's number and the game's engine.
 using frame_hook = std::function<void(long, engine::context&)>;
 
@@ -162,6 +173,7 @@ sleep_tally play_and_check(const std::vector<pointer_event>& events, const harne
     sleep_tally tally;
     std::size_t next = 0;
     std::vector<square_before> squares;
+    std::vector<const engine::object*> watchers;  // those in the scene before the frame
     for (long frame = 0; frame <= events.back().frame; ++frame) {
         for (; next < events.size() && events[next].frame == frame; ++next)
             world.set_pointer(events[next].down, events[next].x, events[next].y);
@@ -169,6 +181,10 @@ sleep_tally play_and_check(const std::vector<pointer_event>& events, const harne
         world.get_context().world.for_each_object([&](engine::object& o) {
             auto* c = o.get_behaviour<common_obj>();
             if (c && c->is_led() && c->is_asleep()) squares.push_back({c, get_shown(o), c->xx, c->yy, c->spd});
+        });
+        watchers.clear();
+        world.get_context().world.for_each_object([&](engine::object& o) {
+            if (const screen_obj* s = o.get_behaviour<screen_obj>(); s && is_skipping_watcher(*s)) watchers.push_back(&o);
         });
         engine::context& ctx = world.get_context();
         const std::uint32_t forgets = ctx.sprites.get_forget_count();
@@ -189,6 +205,17 @@ sleep_tally play_and_check(const std::vector<pointer_event>& events, const harne
             if (!(get_shown(o) == before) && ++tally.misses <= 10)
                 ADD_FAILURE() << "frame " << frame << " (" << main::step << "): " << o.get_name() << " id " << s->id
                               << " sub " << s->sub_id << " did " << s->did << " slept through a change";
+        });
+        // The watchers skip their own rules while nothing they watch has changed (one spawned
+        // in this frame has not run yet).
+        world.get_context().world.for_each_object([&](engine::object& o) {
+            screen_obj* s = o.get_behaviour<screen_obj>();
+            if (!s || std::find(watchers.begin(), watchers.end(), &o) == watchers.end()) return;
+            const shown before = get_shown(o);
+            s->redraw();
+            if (!(get_shown(o) == before) && ++tally.misses <= 10)
+                ADD_FAILURE() << "frame " << frame << " (" << main::step << "): watcher " << o.get_name() << " id "
+                              << s->id << " skipped a change";
         });
         long& most = tally.most_asleep[main::step];
         most = std::max(most, asleep);
@@ -233,6 +260,18 @@ std::vector<pointer_event> make_tour()
     tap(-470, 0, 30);     // back a page
     tap(-350, 700, 120);  // back to the title
     tap(200, -500, 120);  // the settings screen
+    tap(-200, 200, 30);   // language 1
+    // A finger on language 2 that slides to language 3 and off the buttons before it lifts.
+    for (const float y : {0.0f, -200.0f, -700.0f}) {
+        e.push_back({f, true, -200, y});
+        f += 30;
+    }
+    e.push_back({f, false});
+    f += 20;
+    tap(280, 400, 30);    // sound off, and on again
+    tap(280, 400, 30);
+    tap(-200, 400, 30);   // language 0 again
+    tap(-350, 700, 120);  // back to the title
     e.push_back({f, false});
     return e;
 }
@@ -246,6 +285,9 @@ TEST(sleeping_objects, the_title_and_stage_select_sleep_without_missing_a_change
     // 49 led squares, then the screen's own sleepers.
     EXPECT_GT(tally.most_asleep.at("title"), 49 + 15) << "the title's still objects sleep";
     EXPECT_GT(tally.most_asleep.at("lv_select"), 49 + 80) << "the plates, digits and arrows sleep";
+    ASSERT_TRUE(tally.most_asleep.contains("custom"));
+    EXPECT_GE(tally.most_asleep.at("custom"), 49 + 6) << "the languages and the sound switch sleep";
+    EXPECT_EQ(main::area_tex_code, 0) << "the languages were chosen and chosen back";
     EXPECT_GT(tally.panel_frames, 100) << "the bonus panel was open";
     EXPECT_EQ(lv_select::page, 1) << "the pages turned";
 }

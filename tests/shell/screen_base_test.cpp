@@ -158,6 +158,50 @@ TEST_F(screen_rows_fixture, a_build_clears_the_rows_of_the_one_before_and_its_ob
     EXPECT_EQ(t.world->get_object_count(), empty + 1);  // the new generation's object stays
 }
 
+// The hit test is skipped while nothing it reads changed; each frame below changes one of its
+// inputs (or none), and the pushes must be what a fresh test over the rows makes them.
+TEST_F(screen_rows_fixture, a_held_pointer_sees_every_change_of_the_rows_the_gate_and_its_own_place)
+{
+    screen_base<4> screen{"base_probe_obj", "non"};
+    screen.begin_build("init");
+    screen.set_button(1, "bt_a", 5, 0, 0, 0, 100, 100, true);
+    screen.set_button(2, "bt_b", 6, 0, 300, 0, 100, 100, true);
+    struct frame {
+        const char* what;
+        float x;           // the pointer
+        bool trg;          // it went down this frame
+        bool gate;
+        int move_b_to;     // bt_b's new x, or -1 to leave it
+        int pressed;       // expected
+        int push_a, push_b;
+    };
+    const frame frames[] = {
+        {"press on a", 0, true, true, -1, 1, 1, 0},
+        {"held still", 0, false, true, -1, -1, 1, 0},
+        {"held still again", 0, false, true, -1, -1, 1, 0},
+        {"b moves under the finger", 0, false, true, 0, -1, 1, 1},
+        {"b moves away", 0, false, true, 300, -1, 1, 0},
+        {"the finger slides to b", 300, false, true, -1, -1, 0, 1},
+        {"the gate shuts", 300, false, false, -1, -1, 0, 0},
+        {"the gate shut, the finger moves", 0, false, false, -1, -1, 0, 0},
+        {"the gate opens", 0, false, true, -1, -1, 1, 0},
+        {"a fresh press where the finger was", 0, true, true, -1, 1, 1, 0},
+    };
+    main::press_y = 0;
+    for (const frame& f : frames) {
+        main::press_x = f.x;
+        main::press_trg = f.trg;
+        if (f.move_b_to >= 0) screen.set_button(2, "bt_b", 6, 0, static_cast<float>(f.move_b_to), 0, 100, 100, true);
+        EXPECT_EQ(screen.check_buttons(f.gate, 1), f.pressed) << f.what;
+        EXPECT_EQ(screen.blist[1].push, f.push_a) << f.what;
+        EXPECT_EQ(screen.blist[2].push, f.push_b) << f.what;
+    }
+    // A reset forgets the last test: the rows are empty and nothing is pushed.
+    screen.reset_state();
+    EXPECT_EQ(screen.check_buttons(true, 1), -1);
+    EXPECT_EQ(screen.blist[1].push, 0);
+}
+
 TEST(screen_base, generations_wrap_where_told_and_never_overflow)
 {
     struct wrap_case {

@@ -193,6 +193,35 @@ TEST(sequencer, unknown_step_goes_to_init)
     }
 }
 
+// The step's meaning is remembered from frame to frame; a step written from outside, or a
+// new table of screens, must still lead where the table in place says.
+TEST(sequencer, a_remembered_step_follows_new_names_and_a_new_table)
+{
+    test_context t;
+    const main_calls kept = get_main_calls();
+    std::vector<std::string> ran;
+    auto table_with = [&ran](const std::string& tag) {
+        main_calls c = get_main_calls();
+        c.screens = {{"alpha", {{}, [&ran, tag] { ran.push_back(tag); return 0; }, {}}}};
+        return c;
+    };
+    main m;
+    set_main_calls(table_with("first"));
+    main::step = "alpha";
+    m.run_sequencer();
+    m.run_sequencer();
+    set_main_calls(table_with("second"));  // the first table's screen is gone
+    m.run_sequencer();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "second"}));
+    main::step = "gamma";  // the same length, written in place: no screen of that name
+    m.run_sequencer();
+    EXPECT_EQ(main::step, "init");
+    main::step = "alpha_end";
+    m.run_sequencer();
+    EXPECT_TRUE(main::fade_on) << "a plain screen's end closes the shutter";
+    set_main_calls(kept);
+}
+
 TEST(sequencer, review_request_marks_the_check_and_opens_the_shutter)
 {
     test_context t;
