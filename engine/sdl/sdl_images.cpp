@@ -49,9 +49,9 @@ bool is_surface_opaque(SDL_Surface* surface)
 // full, so every frame shows either the whole picture or none of it.
 struct texture_upload {
     SDL_Surface* pixels = nullptr;  // in the texture's format, freed once copied
-    SDL_Texture* texture = nullptr;
-    int rows_done = 0;
-    bool opaque = false;
+    SDL_Texture* texture = nullptr; // the sprite's once full
+    int rows_done = 0;              // rows copied so far, from the top
+    bool opaque = false;            // no pixel lets anything through
 
     texture_upload() = default;
     texture_upload(const texture_upload&) = delete;
