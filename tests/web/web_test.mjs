@@ -151,6 +151,7 @@ async function main() {
       ['update', () => play_update(browser)],
       ['cheap_phone', () => play_cheap_phone(browser, base, 4, '001')],
       ['cheap_phone_6x', () => play_cheap_phone(browser, base, 6, '246')],
+      ['floor', () => play_floor(browser, 4)],
     ];
     for (const [name, run] of runs) if (only === null || only === name) await run();
   } finally {
@@ -892,6 +893,45 @@ async function play_cheap_phone(browser, base, rate, stage) {
               `a loop iteration p50 ${get_percentile(f.iteration_ms, 50).toFixed(0)} ms, ` +
               `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}${f.long_tasks > 8 ? ', …' : ''}`);
   await context.close();
+}
+
+// The floors for touch to frame, at a cheap phone's pace: floor.html, a plain page that draws
+// on a canvas of the game's size what the play screen draws, measured as the game is (a move's
+// wait for the end of the frame that read it); and the same page drawing nothing. Only
+// reported, beside the game's figure.
+async function play_floor(browser, rate) {
+  const html = fs.readFileSync(path.join(here, 'floor.html'));
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'content-type': 'text/html' });
+    response.end(html);
+  }).listen(0, '127.0.0.1');
+  await new Promise((resolve) => server.once('listening', resolve));
+  const context = await browser.createBrowserContext();
+  try {
+    for (const mode of ['gl', 'none']) {
+      const page = await open_phone_page(context, `floor page (${mode})`);
+      await page.emulateCPUThrottling(rate);
+      await page.goto(`http://127.0.0.1:${server.address().port}/#${mode}`);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await page.touchscreen.touchStart(100, 300);
+      const from = Date.now();
+      for (let i = 0; Date.now() - from < 5000; ++i) {
+        const s = (i % 40) / 20, k = s <= 1 ? s : 2 - s;
+        await page.touchscreen.touchMove(100 + 150 * k, 300);
+        await new Promise((resolve) => setTimeout(resolve, 16));
+      }
+      await page.touchscreen.touchEnd();
+      const waits = await page.evaluate(() => window.touch_to_frame);
+      check(waits.length > 0, `floor page (${mode}): the moves reach its frames`);
+      console.log(`floor at ${rate}x, ${mode === 'gl' ? "a plain page drawing the play screen's sprites on a canvas of its size"
+                                                      : 'the same page drawing nothing'}: touch to frame p50 ` +
+                  `${get_percentile(waits, 50).toFixed(0)} ms, p90 ${get_percentile(waits, 90).toFixed(0)} ms (${waits.length} moves)`);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+    server.close();
+  }
 }
 
 async function play_update(browser) {
