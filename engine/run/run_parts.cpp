@@ -201,16 +201,19 @@ void run_core::draw(SDL_Renderer* renderer)
     SDL_RenderClear(renderer);
     build_draw_list(*game_session.world, game_session.view, draw_list);
     // An image reads its pixels when it is first shown. With a budget, those past it wait
-    // for the next frames (each frame reads at least one), so a new screen's pictures do not
-    // hold a browser's page for as long as they all take to decode.
+    // for the next frames, and a large picture is decoded a piece a frame (each frame decodes
+    // at least one piece), so a new screen's pictures do not hold a browser's page for as long
+    // as they, or the largest of them, take to decode.
     const Uint64 deadline = pixel_budget_ms > 0 ? SDL_GetPerformanceCounter() + static_cast<Uint64>(
                                                       pixel_budget_ms * static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0)
                                                 : 0;
-    bool read_one = false;
+    if (deadline != 0) static_cast<sdl_image_loader&>(*images).set_read_deadline(deadline);
+    bool tried_one = false;
     for (const draw_item& item : draw_list) {
         if (!item.image || item.image->get_texture()) continue;
-        if (read_one && deadline != 0 && SDL_GetPerformanceCounter() > deadline) break;
-        read_one = game_session.sprites.load_pixels(item.image) || read_one;
+        if (tried_one && deadline != 0 && SDL_GetPerformanceCounter() > deadline) break;
+        game_session.sprites.load_pixels(item.image);
+        tried_one = true;
     }
     drawer.draw(draw_list);
     game_session.world->run_gui(labels);

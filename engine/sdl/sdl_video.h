@@ -32,6 +32,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+class png_piece_reader;
+struct texture_upload;
+
 // ---- The window's renderer --------------------------------------------------------------
 
 // Whether the machine may have a GPU, judged from its device folder (/dev): a DRM card or
@@ -57,6 +60,8 @@ private:
 
     std::string path_;    // the resource path the pixels come from; empty: made from a texture
     bool failed_ = false; // the file could not be read; not tried again
+    std::unique_ptr<png_piece_reader> reading_;  // its file half decoded, with a read deadline
+    std::unique_ptr<texture_upload> uploading_;  // its texture half filled, with a read deadline
 };
 
 // Finds folder/NAME.png (or its half-resolution file) and reads it into a texture of the
@@ -79,11 +84,20 @@ public:
     // Tells listener the name of every image asked for that has no file (the browser then
     // fetches it); an empty one stops the calls.
     void set_miss_listener(std::function<void(std::string_view)> listener) { miss_listener_ = std::move(listener); }
+    // With a deadline (SDL's performance counter), load_pixels decodes a picture in pieces
+    // and then fills its texture a band of rows at a time until it passes, and goes on at the
+    // next call; 0: each picture whole at once, as IMG_Load reads it.
+    void set_read_deadline(std::uint64_t deadline) { read_deadline_ = deadline; }
 
 private:
     // The texture format for an image: the screen's when the image is opaque and the
     // renderer takes it, else 32-bit ARGB.
     std::uint32_t get_texture_format(bool opaque) const;
+    // Copies the next bands of the sprite's half-filled texture until the read deadline; true
+    // once it is full and the sprite's.
+    bool fill_texture(sdl_sprite& s, const std::string& where);
+    // Makes texture the sprite's pixels.
+    static void set_texture(sdl_sprite& s, SDL_Texture* texture, bool opaque);
 
     SDL_Renderer* renderer_;
     const resource_reader& files_;  // where the pictures are read
@@ -91,6 +105,7 @@ private:
     std::uint32_t opaque_format_;  // for opaque images
     log_sink* log_;                // where a refused image is told, or none
     std::function<void(std::string_view)> miss_listener_;  // told of names without a file
+    std::uint64_t read_deadline_ = 0;  // when a frame's decoding stops; 0: none
 };
 
 // ---- Sprites ----------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // End to end in the browser: the site of scripts/web.sh served from 127.0.0.1, played in
 // Debian's Chromium as a phone (360 x 640 CSS pixels at 3x, touch) the way a player meets it.
 // A fresh browser leaves the first-launch settings, taps play, closes how-to panel 0, draws
-// stage 1 with one finger, closes the result and is back on the title; a tap on the banner
+// stage 1 with one finger, closes the result and is back on the title, its offline copy made
+// without fetching any file a second time; a tap on the banner
 // opens its address inside that tap; another language's images come when asked for; a reload
 // finds stage 1 cleared and stage 2 open, after a failed write, a failed first read of
 // IndexedDB and the database deleted under the running game; a reload 20 ms after a save at
@@ -18,6 +19,7 @@
 // printed.
 //
 // Usage: node web_test.mjs --site build-web/site --out build-web/screens [--only RUN]
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -47,9 +49,10 @@ const content_types = {
 
 // A plain static server of a site folder, as scripts/web.sh's, that compresses what a browser
 // takes gzipped, as a real host does (the throttled network's figures count what travels).
-// The test can change what it serves: another folder (an update), a Cache-Control header (a
-// host that lets files be cached), files that fail (a broken download) and languages'
-// pictures held back until let go.
+// Like a real host it names each file's contents (ETag) and answers a request that already
+// has them with 304, and it counts what it sends whole, by address. The test can change what
+// it serves: another folder (an update), a Cache-Control header (a host that lets files be
+// cached), files that fail (a broken download) and languages' pictures held back until let go.
 function start_server(folder) {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
@@ -60,8 +63,15 @@ function start_server(folder) {
     if (server.failing.has(path.basename(file))) { res.writeHead(503); res.end(); return; }
     const send = () => fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
+      const tag = '"' + crypto.createHash('sha256').update(data).digest('hex').slice(0, 16) + '"';
       const headers = { 'Content-Type': content_types[path.extname(file)] || 'application/octet-stream',
-                        'Cache-Control': server.cache_control };
+                        'Cache-Control': server.cache_control, 'ETag': tag };
+      if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(tag)) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+      server.sent.set(req.url, (server.sent.get(req.url) || 0) + 1);
       if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && path.extname(file) !== '.png') {
         headers['Content-Encoding'] = 'gzip';
         if (!server.gzipped.has(file)) server.gzipped.set(file, zlib.gzipSync(data, { level: 9 }));
@@ -76,6 +86,7 @@ function start_server(folder) {
   server.folder = folder;
   server.cache_control = 'no-cache';
   server.gzipped = new Map();  // file -> its bytes gzipped, made once
+  server.sent = new Map();     // address -> how many times it was sent whole
   server.failing = new Set();
   server.holding_images = false;
   server.held = [];
@@ -131,7 +142,7 @@ async function main() {
                                            headless: true, protocolTimeout: 60000 });
   try {
     const runs = [
-      ['play', () => play(browser, base)],
+      ['play', () => play(browser, base, server)],
       ['second_language', () => play_second_language(browser, base, server)],
       ['iphone', () => play_iphone(browser, base)],
       ['import', () => play_import(browser, base)],
@@ -282,7 +293,7 @@ const result_ok = { x: 0, y: -223 };
 
 let exported_store = null;  // the store as the first phone exports it, at the end of play
 
-async function play(browser, base) {
+async function play(browser, base, server) {
   let pl = make_player(await open_phone_page(browser, 'first tab'));
   let page = pl.page;
   const state = () => pl.state();
@@ -440,6 +451,11 @@ async function play(browser, base) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
   await page.waitForFunction(() => window.quill.later_images_cached, { timeout: 30000 })
     .catch(() => check(false, 'every language\'s pictures are kept for offline play'));
+  // The offline copy took what the page had already fetched, asking the server only whether
+  // it is still current: nothing of the first visit came whole twice.
+  const twice = [...server.sent].filter(([, n]) => n > 1).map(([address, n]) => `${address} ${n} times`);
+  check(server.sent.has('/packs/title.pack') && twice.length === 0,
+        `a first visit fetches each file once, the offline copy included (${twice.join(', ') || 'none twice'})`);
 
   // The database deleted under the running game (the site's data cleared): the next save
   // writes it afresh from what the game holds.
