@@ -18,6 +18,7 @@
 //   - export and import of the progress, from a corner control over the title;
 //   - sound, which browsers start only inside a user gesture;
 //   - the service worker (offline, add to home screen), registered after the first frame;
+//   - the canvas's density, held lower on a phone whose touches wait for its frames;
 //   - window.quill, the hooks the browser test reads.
 'use strict';
 
@@ -524,8 +525,39 @@
     }
   }
 
+  // ---- The canvas's density -------------------------------------------------------------------
+  // The canvas has the device's pixels, up to three to a CSS pixel on a phone. A phone that
+  // cannot composite that many every refresh keeps the touches waiting for its frames: when
+  // the median of a run of touches reaches the page more than slow_touch_ms after the finger
+  // moved, the canvas is held at two pixels to a CSS pixel for the rest of the visit. The
+  // layout and the touches' places stay; the pictures are a little softer. SDL takes the
+  // ratio from get_pixel_ratio (web/pixel_ratio.js) when it makes the window and at every
+  // resize, so a resize of the page's own brings the change in.
+  const slow_touch_ms = 45;       // about three refreshes late
+  const touches_judged = 6;       // the run of touches whose median is judged (three taps)
+  const slow_pixel_ratio = 2;     // the density a slow phone is held at
+  let pixel_ratio_cap = Infinity;
+  let touch_lags = [];
+  function get_pixel_ratio(device) { return Math.min(device, pixel_ratio_cap); }
+  function set_pixel_ratio_cap(ratio) {
+    pixel_ratio_cap = ratio;
+    window.dispatchEvent(new Event('resize'));
+  }
+  function judge_touch_lag(e) {
+    if (pixel_ratio_cap <= slow_pixel_ratio || !(devicePixelRatio > slow_pixel_ratio)) return;
+    touch_lags.push(performance.now() - e.timeStamp);
+    if (touch_lags.length < touches_judged) return;
+    const lags = touch_lags.sort((a, b) => a - b);
+    touch_lags = [];
+    if (lags[touches_judged / 2] > slow_touch_ms) set_pixel_ratio_cap(slow_pixel_ratio);
+  }
+  for (const type of ['touchstart', 'touchmove', 'touchend']) {
+    window.addEventListener(type, judge_touch_lag, { capture: true, passive: true });
+  }
+
   const Module = window.Module = {
     canvas: document.getElementById('canvas'),
+    get_pixel_ratio,
     arguments: args,
     print: (text) => console.log(text),
     printErr: print_err,
@@ -610,6 +642,10 @@
     is_saving() { return sync_running || sync_wanted; },
     export_text: read_store_text,
     import_text: import_store_text,
+    // The canvas's pixels to a CSS pixel, as drawn now.
+    get_pixel_ratio() { return Module.canvas.width / Math.max(1, Module.canvas.clientWidth); },
+    // Holds the canvas at RATIO pixels to a CSS pixel at most, as a slow phone's touches do.
+    set_pixel_ratio_cap,
   };
 
   // ---- The page going away ---------------------------------------------------------------------

@@ -385,7 +385,19 @@ async function play(browser, base, server) {
     }
     at = to;
     await wait_frames(3);
-    if (i === answer.length - 2) await shot('play');
+    // A slow phone's canvas is held at two pixels to a CSS pixel in the middle of a stroke,
+    // and let go again: the canvas follows, and the finger goes on tracing where it was.
+    if (i === 1) {
+      await page.evaluate(() => window.quill.set_pixel_ratio_cap(2));
+      await wait_frames(3);
+      check(await canvas_size() === '720x1280', `held at two pixels to a CSS pixel, the canvas follows (${await canvas_size()})`);
+    }
+    if (i === answer.length - 2) {
+      await page.evaluate(() => window.quill.set_pixel_ratio_cap(Infinity));
+      await wait_frames(3);
+      check(await canvas_size() === '1080x1920', `let go, it has the device's pixels again (${await canvas_size()})`);
+      await shot('play');
+    }
   }
   await page.touchscreen.touchEnd();
   await wait_state('gamemain.game_step', 'result_step', 'the result');
@@ -879,7 +891,8 @@ async function play_cheap_phone(browser, base, rate, stage) {
              long_list: late.filter((t) => t.duration > 200).slice(0, 8)
                .map((t) => `+${((t.start - window.quill.first_frame_ms) / 1000).toFixed(1)} s ${t.duration.toFixed(0)} ms`),
              longest_task: Math.max(0, ...late.map((t) => t.duration)),
-             frames_a_second: (window.quill.frame() - first_frame) / ((to - from) / 1000) };
+             frames_a_second: (window.quill.frame() - first_frame) / ((to - from) / 1000),
+             pixel_ratio: window.quill.get_pixel_ratio() };
   }, drag_from, frame_from);
   await page.touchscreen.touchEnd();
   await page.emulateCPUThrottling(1);
@@ -891,7 +904,7 @@ async function play_cheap_phone(browser, base, rate, stage) {
               `${get_percentile(f.touch_to_frame, 50).toFixed(0)} ms, p90 ` +
               `${get_percentile(f.touch_to_frame, 90).toFixed(0)} ms (${f.touch_to_frame.length} moves), ` +
               `a loop iteration p50 ${get_percentile(f.iteration_ms, 50).toFixed(0)} ms, ` +
-              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the long tasks at ${f.long_list.join(', ') || 'none'}${f.long_tasks > 8 ? ', …' : ''}`);
+              `p90 ${get_percentile(f.iteration_ms, 90).toFixed(0)} ms; the canvas at ${f.pixel_ratio.toFixed(2)} pixels to a CSS pixel; the long tasks at ${f.long_list.join(', ') || 'none'}${f.long_tasks > 8 ? ', …' : ''}`);
   await context.close();
 }
 
