@@ -545,7 +545,10 @@
   }
   function judge_touch_lag(e) {
     if (pixel_ratio_cap <= slow_pixel_ratio || !(devicePixelRatio > slow_pixel_ratio)) return;
-    touch_lags.push(performance.now() - e.timeStamp);
+    // A browser whose events are stamped on another clock than the page's gives no measure.
+    const lag = performance.now() - e.timeStamp;
+    if (!(lag >= 0 && lag < 10000)) return;
+    touch_lags.push(lag);
     if (touch_lags.length < touches_judged) return;
     const lags = touch_lags.sort((a, b) => a - b);
     touch_lags = [];
