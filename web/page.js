@@ -531,14 +531,14 @@
   // the median of a run of touches reaches the page more than slow_touch_ms after the finger
   // moved, the canvas is held at two pixels to a CSS pixel for the rest of the visit. The
   // layout and the touches' places stay; the pictures are a little softer. SDL takes the
-  // ratio from get_pixel_ratio (web/pixel_ratio.js) when it makes the window and at every
+  // ratio from cap_pixel_ratio (web/pixel_ratio.js) when it makes the window and at every
   // resize, so a resize of the page's own brings the change in.
   const slow_touch_ms = 45;       // about three refreshes late
   const touches_judged = 6;       // the run of touches whose median is judged (three taps)
   const slow_pixel_ratio = 2;     // the density a slow phone is held at
   let pixel_ratio_cap = Infinity;
   let touch_lags = [];
-  function get_pixel_ratio(device) { return Math.min(device, pixel_ratio_cap); }
+  function cap_pixel_ratio(device) { return Math.min(device, pixel_ratio_cap); }
   function set_pixel_ratio_cap(ratio) {
     pixel_ratio_cap = ratio;
     window.dispatchEvent(new Event('resize'));
@@ -560,7 +560,7 @@
 
   const Module = window.Module = {
     canvas: document.getElementById('canvas'),
-    get_pixel_ratio,
+    cap_pixel_ratio,
     arguments: args,
     print: (text) => console.log(text),
     printErr: print_err,
